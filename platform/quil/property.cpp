@@ -1,0 +1,208 @@
+#include "quil/property.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include "quil/strings.h"
+
+namespace Quil {
+
+namespace {
+// Children are looked up by scanning until a list grows past this; then a
+// hash index serves the lookups.
+constexpr std::size_t kIndexThreshold = 12;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+}  // namespace
+
+Property::Property() = default;
+Property::Property(const char* text) : text_(text ? text : "") {}
+Property::Property(const std::string& text) : text_(text) {}
+Property::Property(std::string&& text) : text_(std::move(text)) {}
+Property::Property(std::string_view text) : text_(text) {}
+Property::Property(const wchar_t* text) : text_(text ? narrow(text) : std::string()) {}
+Property::Property(const std::wstring& text) : text_(narrow(text)) {}
+Property::Property(int value) : text_(std::to_string(value)) {}
+Property::Property(unsigned value) : text_(std::to_string(value)) {}
+Property::Property(long value) : text_(std::to_string(value)) {}
+Property::Property(unsigned long value) : text_(std::to_string(value)) {}
+Property::Property(long long value) : text_(std::to_string(value)) {}
+Property::Property(unsigned long long value) : text_(std::to_string(value)) {}
+Property::Property(float value) : text_(formatFloat(value)) {}
+Property::Property(double value) : text_(formatDouble(value)) {}
+Property::Property(bool value) : text_(value ? "True" : "False") {}
+
+Property::Property(const Property& other) : text_(other.text_) {
+    children_.reserve(other.children_.size());
+    for (const auto& e : other.children_) {
+        auto copy = std::make_unique<Entry>(e->key);
+        copy->value = e->value;
+        children_.push_back(std::move(copy));
+    }
+    if (children_.size() > kIndexThreshold) rebuildIndex();
+}
+
+Property::Property(Property&& other) noexcept
+    : text_(std::move(other.text_)), children_(std::move(other.children_)), index_(std::move(other.index_)) {
+    other.children_.clear();
+}
+
+Property::~Property() = default;
+
+Property& Property::operator=(const Property& other) {
+    if (this != &other) {
+        Property copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Property& Property::operator=(Property&& other) noexcept {
+    if (this != &other) {
+        text_ = std::move(other.text_);
+        children_ = std::move(other.children_);
+        index_ = std::move(other.index_);
+        other.children_.clear();
+    }
+    return *this;
+}
+
+void Property::rebuildIndex() {
+    auto idx = std::make_unique<std::unordered_map<std::string_view, Entry*>>();
+    idx->reserve(children_.size() * 2);
+    for (const auto& e : children_) idx->emplace(e->key, e.get());
+    index_ = std::move(idx);
+}
+
+Property::Entry& Property::append(std::string_view key) {
+    children_.push_back(std::make_unique<Entry>(std::string(key)));
+    Entry& e = *children_.back();
+    if (index_) {
+        index_->emplace(e.key, &e);
+    } else if (children_.size() > kIndexThreshold) {
+        rebuildIndex();
+    }
+    return e;
+}
+
+const Property* Property::find(std::string_view key) const {
+    if (index_) {
+        auto it = index_->find(key);
+        return it == index_->end() ? nullptr : &it->second->value;
+    }
+    for (const auto& e : children_)
+        if (e->key == key) return &e->value;
+    return nullptr;
+}
+
+Property* Property::find(std::string_view key) {
+    return const_cast<Property*>(static_cast<const Property*>(this)->find(key));
+}
+
+Property& Property::operator[](std::string_view key) {
+    if (Property* p = find(key)) return *p;
+    return append(key).value;
+}
+
+bool Property::remove(std::string_view key) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& e) { return e->key == key; });
+    if (it == children_.end()) return false;
+    if (index_) index_->erase((*it)->key);
+    children_.erase(it);
+    if (index_ && children_.size() <= kIndexThreshold / 2) index_.reset();
+    return true;
+}
+
+void Property::clearChildren() {
+    children_.clear();
+    index_.reset();
+}
+
+std::wstring Property::wtext() const { return widen(text_); }
+
+bool Property::parseInt64(std::string_view s, long long& out) {
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+    unsigned long long v = 0;
+    const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1ULL : LLONG_MAX;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        const unsigned d = static_cast<unsigned>(s[i] - '0');
+        if (v > (limit - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    out = negative ? static_cast<long long>(0ULL - v) : static_cast<long long>(v);
+    return true;
+}
+
+bool Property::parseDouble(std::string_view s, double& out) {
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    // A stream reads only decimal digits and a point here; names such as
+    // "inf" are not numbers.
+    if (i >= s.size() || !((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) return false;
+    double v = 0;
+    const char* first = s.data() + i;
+    const char* last = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec != std::errc()) return false;
+    // An exponent marker left unread means an incomplete exponent, which a
+    // stream rejects.
+    if (ptr != last && (*ptr == 'e' || *ptr == 'E')) return false;
+    out = negative ? -v : v;
+    return true;
+}
+
+int Property::toInt() const {
+    long long v = 0;
+    if (!parseInt64(text_, v) || v < INT_MIN || v > INT_MAX) return 0;
+    return static_cast<int>(v);
+}
+
+unsigned Property::toUnsigned() const {
+    long long v = 0;
+    if (!parseInt64(text_, v) || v < 0 || v > static_cast<long long>(UINT_MAX)) return 0;
+    return static_cast<unsigned>(v);
+}
+
+long long Property::toInt64() const {
+    long long v = 0;
+    return parseInt64(text_, v) ? v : 0;
+}
+
+double Property::toDouble() const {
+    double v = 0;
+    return parseDouble(text_, v) ? v : 0.0;
+}
+
+bool Property::toBool() const { return text_ == "True" || text_ == "true" || text_ == "1"; }
+
+std::string Property::formatDouble(double value) {
+    if (std::isnan(value) || std::isinf(value)) return "0";
+    char buf[400];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (ec != std::errc()) return "0";
+    return std::string(buf, ptr);
+}
+
+std::string Property::formatFloat(float value) {
+    if (std::isnan(value) || std::isinf(value)) return "0";
+    char buf[400];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (ec != std::errc()) return "0";
+    return std::string(buf, ptr);
+}
+
+}  // namespace Quil
