@@ -1,0 +1,318 @@
+#include "quil/dom/node.h"
+
+#include "quil/strings.h"
+
+namespace Quil::Dom {
+
+namespace {
+const std::string kTextName = "#text";
+constexpr std::string_view kValue = "value";
+
+bool nameMatches(const Node& n, std::string_view name) {
+    if (!n.isElement()) return false;
+    if (name.find(':') == std::string_view::npos) return n.prefix().empty() ? n.localName() == name : false;
+    const std::string& p = n.prefix();
+    return name.size() == p.size() + 1 + n.localName().size() && name.compare(0, p.size(), p) == 0 &&
+           name[p.size()] == ':' && name.substr(p.size() + 1) == n.localName();
+}
+
+bool attributeNamed(const Attribute& a, std::string_view name) {
+    const std::string& p = a.getPrefix();
+    const std::string& l = a.getName();
+    if (p.empty()) return l == name;
+    return name.size() == p.size() + 1 + l.size() && name.compare(0, p.size(), p) == 0 && name[p.size()] == ':' &&
+           name.substr(p.size() + 1) == l;
+}
+
+SmartPtr<Node> checked(Node* n) {
+    if (!n) throw DomError("out of memory while building a document");
+    return SmartPtr<Node>(n);
+}
+}  // namespace
+
+void splitQualifiedName(std::string_view qualifiedName, std::string& prefix, std::string& local) {
+    const std::size_t colon = qualifiedName.find(':');
+    if (colon == std::string_view::npos) {
+        prefix.clear();
+        local.assign(qualifiedName);
+    } else {
+        prefix.assign(qualifiedName.substr(0, colon));
+        local.assign(qualifiedName.substr(colon + 1));
+    }
+}
+
+DomError::~DomError() = default;
+INode::~INode() = default;
+
+// ---- Attribute ----
+
+Attribute::Attribute(std::string_view qualifiedName, std::string value, std::string namespaceName)
+    : namespace_(std::move(namespaceName)), value_(std::move(value)) {
+    splitQualifiedName(qualifiedName, prefix_, name_);
+}
+
+Attribute::~Attribute() = default;
+
+std::string Attribute::getQualifiedName() const { return prefix_.empty() ? name_ : prefix_ + ":" + name_; }
+
+std::wstring Attribute::toWString() const { return widen(value_); }
+
+// ---- Node ----
+
+Node::Node(std::string localName, std::string prefix, std::string namespaceName)
+    : type_(NodeType::Element), name_(std::move(localName)), prefix_(std::move(prefix)),
+      namespace_(std::move(namespaceName)) {}
+
+Node::Node(NodeType type, std::string name, std::string prefix, std::string ns)
+    : type_(type), name_(std::move(name)), prefix_(std::move(prefix)), namespace_(std::move(ns)) {}
+
+Node::~Node() {
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
+SmartPtr<Node> Node::createText(std::string text) {
+    SmartPtr<Node> n = checked(new Node(NodeType::Text, std::string(), std::string(), std::string()));
+    n->text_ = std::move(text);
+    return n;
+}
+
+SmartPtr<Node> Node::createElement(std::string_view qualifiedName, std::string namespaceName) {
+    std::string prefix, local;
+    splitQualifiedName(qualifiedName, prefix, local);
+    return checked(new Node(std::move(local), std::move(prefix), std::move(namespaceName)));
+}
+
+std::string Node::getName() const { return type_ == NodeType::Text ? kTextName : name_; }
+
+std::string Node::getQualifiedName() const {
+    if (type_ == NodeType::Text) return kTextName;
+    return prefix_.empty() ? name_ : prefix_ + ":" + name_;
+}
+
+SmartPtr<INode> Node::getChild(std::size_t index) const {
+    if (index >= children_.size()) {
+        throw DomError("child " + std::to_string(index) + " of element \"" + getQualifiedName() + "\" does not exist (" +
+                       std::to_string(children_.size()) + " children)");
+    }
+    return SmartPtr<INode>(children_[index].get());
+}
+
+SmartPtr<INode> Node::getFirstChild() const {
+    if (children_.empty()) return nullptr;
+    return SmartPtr<INode>(children_.front().get());
+}
+
+SmartPtr<INode> Node::getParent() const { return SmartPtr<INode>(parent_); }
+
+Node* Node::child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+
+const Attribute* Node::findAttribute(std::string_view qualifiedName) const {
+    for (const auto& a : attributes_) {
+        if (attributeNamed(*a, qualifiedName)) return a.get();
+    }
+    return nullptr;
+}
+
+namespace {
+// A leaf holding text: the element whose text reads as its "value".
+bool presentsValue(const Node& n) {
+    bool text = false;
+    for (const auto& c : n.children()) {
+        if (c->isElement()) return false;
+        text = true;
+    }
+    return text;
+}
+}  // namespace
+
+bool Node::containsAttribute(std::string_view qualifiedName) const {
+    if (type_ != NodeType::Element) return false;
+    if (findAttribute(qualifiedName)) return true;
+    return qualifiedName == kValue && presentsValue(*this);
+}
+
+SmartPtr<Attribute> Node::getAttribute(std::string_view qualifiedName) const {
+    if (type_ == NodeType::Element) {
+        if (const Attribute* a = findAttribute(qualifiedName)) return SmartPtr<Attribute>(const_cast<Attribute*>(a));
+        if (qualifiedName == kValue && presentsValue(*this)) {
+            SmartPtr<Attribute> v(new Attribute(kValue, getText()));
+            if (!v) throw DomError("out of memory while reading a document");
+            return v;
+        }
+    }
+    throw DomError("element \"" + getQualifiedName() + "\" has no attribute \"" + std::string(qualifiedName) + "\"");
+}
+
+std::string Node::attributeText(std::string_view qualifiedName, std::string_view fallback) const {
+    const Attribute* a = findAttribute(qualifiedName);
+    return a ? a->toString() : std::string(fallback);
+}
+
+std::string Node::getText() const {
+    if (type_ == NodeType::Text) return text_;
+    if (children_.size() == 1 && children_[0]->isText()) return children_[0]->text_;
+    std::string out;
+    for (const auto& c : children_) {
+        if (c->isText()) out += c->text_;
+    }
+    return out;
+}
+
+void Node::setText(std::string text) {
+    if (type_ == NodeType::Text) {
+        text_ = std::move(text);
+        return;
+    }
+    clearChildren();
+    if (!text.empty()) appendChild(createText(std::move(text)));
+}
+
+SmartPtr<Node> Node::findChild(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (nameMatches(*c, name)) return c;
+    }
+    return nullptr;
+}
+
+SmartPtr<Node> Node::findChildByAttribute(std::string_view attrName, std::string_view value) const {
+    for (const auto& c : children_) {
+        if (!c->isElement()) continue;
+        const Attribute* a = c->findAttribute(attrName);
+        if (a && a->toString() == value) return c;
+    }
+    return nullptr;
+}
+
+void Node::checkInsertable(const Node* child) const {
+    if (!child) throw DomError("cannot insert a null node into \"" + getQualifiedName() + "\"");
+    if (type_ != NodeType::Element) throw DomError("a text node cannot have children");
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            throw DomError("cannot insert \"" + child->getQualifiedName() + "\" into itself or its own descendant");
+        }
+    }
+}
+
+void Node::adopt(Node* child) {
+    if (child->parent_) child->parent_->removeChild(child);
+    child->parent_ = this;
+}
+
+Node& Node::appendChild(SmartPtr<Node> child) {
+    checkInsertable(child.get());
+    adopt(child.get());
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+Node& Node::insertChild(std::size_t index, SmartPtr<Node> child) {
+    checkInsertable(child.get());
+    // The child may be one of ours already: it is taken out first, then placed.
+    const std::size_t own = indexOf(child.get());
+    const std::size_t count = children_.size() - (own == npos ? 0 : 1);
+    if (index > count) {
+        throw DomError("insert position " + std::to_string(index) + " past the end of \"" + getQualifiedName() + "\"");
+    }
+    adopt(child.get());
+    Node* raw = child.get();
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    return *raw;
+}
+
+Node& Node::insertBefore(SmartPtr<Node> child, const Node* before) {
+    if (!before) return appendChild(std::move(child));
+    if (before->parent_ != this) {
+        throw DomError("insert reference node is not a child of \"" + getQualifiedName() + "\"");
+    }
+    if (child.get() == before) return *child;
+    checkInsertable(child.get());
+    adopt(child.get());
+    const std::size_t at = indexOf(before);
+    Node* raw = child.get();
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), std::move(child));
+    return *raw;
+}
+
+std::size_t Node::indexOf(const Node* child) const {
+    if (!child || child->parent_ != this) return npos;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i].get() == child) return i;
+    }
+    return npos;
+}
+
+bool Node::removeChild(const Node* child) {
+    const std::size_t at = indexOf(child);
+    if (at == npos) return false;
+    removeChildAt(at);
+    return true;
+}
+
+void Node::removeChildAt(std::size_t index) {
+    if (index >= children_.size()) {
+        throw DomError("child " + std::to_string(index) + " of element \"" + getQualifiedName() + "\" does not exist");
+    }
+    children_[index]->parent_ = nullptr;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Node::clearChildren() {
+    for (auto& c : children_) c->parent_ = nullptr;
+    children_.clear();
+}
+
+void Node::setAttribute(std::string_view qualifiedName, std::string value, std::string namespaceName) {
+    if (type_ != NodeType::Element) throw DomError("a text node has no attributes");
+    if (qualifiedName.empty()) throw DomError("an attribute needs a name");
+    for (auto& a : attributes_) {
+        if (attributeNamed(*a, qualifiedName)) {
+            a->setValue(std::move(value));
+            if (!namespaceName.empty()) a->setNamespace(std::move(namespaceName));
+            return;
+        }
+    }
+    SmartPtr<Attribute> a(new Attribute(qualifiedName, std::move(value), std::move(namespaceName)));
+    if (!a) throw DomError("out of memory while building a document");
+    attributes_.push_back(std::move(a));
+}
+
+bool Node::removeAttribute(std::string_view qualifiedName) {
+    for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+        if (attributeNamed(**it, qualifiedName)) {
+            attributes_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Node::lookupNamespace(std::string_view prefix) const {
+    const std::string decl = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    for (const Node* n = this; n; n = n->parent_) {
+        if (const Attribute* a = n->findAttribute(decl)) return a->toString();
+    }
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n->isElement() && n->prefix_ == prefix && !n->namespace_.empty()) return n->namespace_;
+    }
+    return std::string();
+}
+
+SmartPtr<Node> Node::clone() const {
+    SmartPtr<Node> copy = checked(new Node(type_, name_, prefix_, namespace_));
+    copy->text_ = text_;
+    copy->attributes_.reserve(attributes_.size());
+    for (const auto& a : attributes_) {
+        SmartPtr<Attribute> ac(new Attribute(*a));
+        if (!ac) throw DomError("out of memory while copying a document");
+        copy->attributes_.push_back(std::move(ac));
+    }
+    copy->children_.reserve(children_.size());
+    for (const auto& c : children_) {
+        SmartPtr<Node> cc = c->clone();
+        cc->parent_ = copy.get();
+        copy->children_.push_back(std::move(cc));
+    }
+    return copy;
+}
+
+}  // namespace Quil::Dom

@@ -1,0 +1,191 @@
+#pragma once
+// The DOM behind PrintCapabilities and PrintTicket documents: element, text
+// and attribute nodes with prefixes and namespaces, children kept in order.
+//
+// Names: getName is the local name ("Feature" for "psf:Feature"); the
+// qualified name joins prefix and local name with ':'. Attributes are looked
+// up by their qualified name as written ("name", "xsi:type").
+//
+// A value element ("psf:Value" holding "12000") presents its text as the
+// attribute "value" when it has no attribute of that name itself, so a reader
+// can take a number with getAttribute("value") whatever the element holds.
+//
+// Children are held by reference; a node knows its parent without holding
+// it. Every operation is linear at worst in the number of children of one
+// node; index access is constant time.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quil/base.h"
+#include "quil/exception.h"
+#include "quil/smart_ptr.h"
+
+namespace Quil::Dom {
+
+class Node;
+class Attribute;
+
+enum class NodeType { Element = 1, Attribute = 2, Text = 3 };
+
+// A DOM operation that cannot be done: an attribute that is not there, an
+// index past the children, a node inserted into itself.
+class QUIL_API DomError : public Exception {
+public:
+    using Exception::Exception;
+    ~DomError() override;
+};
+
+// The read side of a node, as readers of documents use it.
+class QUIL_API INode : public RefCount {
+public:
+    ~INode() override;
+
+    virtual NodeType getType() const = 0;
+    bool isElement() const { return getType() == NodeType::Element; }
+    bool isText() const { return getType() == NodeType::Text; }
+
+    // Local name; "#text" for a text node.
+    virtual std::string getName() const = 0;
+    virtual std::string getPrefix() const = 0;
+    // Namespace name (URI) of the node; empty when it has none.
+    virtual std::string getNamespace() const = 0;
+    // prefix ":" local name, or the local name alone without a prefix.
+    virtual std::string getQualifiedName() const = 0;
+
+    virtual std::size_t getNumChildren() const = 0;
+    // Child by index; raises DomError past the last child.
+    virtual SmartPtr<INode> getChild(std::size_t index) const = 0;
+    // First child, or null.
+    virtual SmartPtr<INode> getFirstChild() const = 0;
+    // Parent, or null for a root.
+    virtual SmartPtr<INode> getParent() const = 0;
+
+    virtual bool containsAttribute(std::string_view qualifiedName) const = 0;
+    // The attribute; raises DomError when the element has none of that name.
+    virtual SmartPtr<Attribute> getAttribute(std::string_view qualifiedName) const = 0;
+
+    // A text node's text; an element's text children joined (not deeper).
+    virtual std::string getText() const = 0;
+};
+
+class QUIL_API Node : public INode {
+public:
+    // Element with a local name, a prefix and a namespace. The namespace may
+    // be a URI or, as the SDK's own documents do, the prefix's own name; it
+    // is kept as given.
+    Node(std::string localName, std::string prefix = {}, std::string namespaceName = {});
+    // Text node.
+    static SmartPtr<Node> createText(std::string text);
+    // Element from a qualified name ("psf:Feature") and a namespace.
+    static SmartPtr<Node> createElement(std::string_view qualifiedName, std::string namespaceName = {});
+
+    ~Node() override;
+
+    // INode
+    NodeType getType() const override { return type_; }
+    std::string getName() const override;
+    std::string getPrefix() const override { return prefix_; }
+    std::string getNamespace() const override { return namespace_; }
+    std::string getQualifiedName() const override;
+    std::size_t getNumChildren() const override { return children_.size(); }
+    SmartPtr<INode> getChild(std::size_t index) const override;
+    SmartPtr<INode> getFirstChild() const override;
+    SmartPtr<INode> getParent() const override;
+    bool containsAttribute(std::string_view qualifiedName) const override;
+    SmartPtr<Attribute> getAttribute(std::string_view qualifiedName) const override;
+    std::string getText() const override;
+
+    // Typed access without a cast; no references are taken.
+    const std::string& localName() const { return name_; }
+    const std::string& prefix() const { return prefix_; }
+    const std::string& namespaceName() const { return namespace_; }
+    const std::string& text() const { return text_; }  // text node only
+    Node* parent() const { return parent_; }
+    Node* child(std::size_t index) const;  // null past the end
+    const std::vector<SmartPtr<Node>>& children() const { return children_; }
+    const std::vector<SmartPtr<Attribute>>& attributes() const { return attributes_; }
+
+    // First child element whose qualified name (or local name, when the
+    // name has no ':') matches; null when none. Only direct children.
+    SmartPtr<Node> findChild(std::string_view name) const;
+    // First child element whose attribute attrName equals value; null when none.
+    SmartPtr<Node> findChildByAttribute(std::string_view attrName, std::string_view value) const;
+
+    // Building. A child that has a parent is moved from it. Inserting a node
+    // into itself or into one of its own descendants raises DomError; so does
+    // giving a text node children.
+    Node& appendChild(SmartPtr<Node> child);
+    Node& insertChild(std::size_t index, SmartPtr<Node> child);  // index <= count
+    Node& insertBefore(SmartPtr<Node> child, const Node* before);  // null: append
+    // Removes a child of this node; false when it is not one.
+    bool removeChild(const Node* child);
+    void removeChildAt(std::size_t index);
+    void clearChildren();
+    // Index of a child, or npos.
+    std::size_t indexOf(const Node* child) const;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Attributes, kept in the order first set.
+    void setAttribute(std::string_view qualifiedName, std::string value, std::string namespaceName = {});
+    bool removeAttribute(std::string_view qualifiedName);
+    // Plain text value, or `fallback` when absent.
+    std::string attributeText(std::string_view qualifiedName, std::string_view fallback = {}) const;
+    // Attribute actually present (no value presentation).
+    const Attribute* findAttribute(std::string_view qualifiedName) const;
+
+    // A text node's text; for an element, replaces the children by one text
+    // node (none for empty text).
+    void setText(std::string text);
+
+    // Namespace bound to a prefix in scope here: xmlns declarations of this
+    // node and its ancestors, then the nodes' own prefixes. Empty when none.
+    std::string lookupNamespace(std::string_view prefix) const;
+
+    // Deep copy, without a parent.
+    SmartPtr<Node> clone() const;
+
+private:
+    Node(NodeType type, std::string name, std::string prefix, std::string ns);
+    void checkInsertable(const Node* child) const;
+    void adopt(Node* child);
+
+    NodeType type_;
+    std::string name_;
+    std::string prefix_;
+    std::string namespace_;
+    std::string text_;
+    Node* parent_ = nullptr;
+    std::vector<SmartPtr<Node>> children_;
+    std::vector<SmartPtr<Attribute>> attributes_;
+};
+
+// An attribute: qualified name split into prefix and local name, the text.
+class QUIL_API Attribute : public RefCount {
+public:
+    Attribute(std::string_view qualifiedName, std::string value, std::string namespaceName = {});
+    ~Attribute() override;
+
+    NodeType getType() const { return NodeType::Attribute; }
+    const std::string& getName() const { return name_; }
+    const std::string& getPrefix() const { return prefix_; }
+    const std::string& getNamespace() const { return namespace_; }
+    std::string getQualifiedName() const;
+    // The value, narrow (UTF-8) or wide.
+    const std::string& toString() const { return value_; }
+    std::wstring toWString() const;
+    void setValue(std::string value) { value_ = std::move(value); }
+    void setNamespace(std::string ns) { namespace_ = std::move(ns); }
+
+private:
+    std::string name_;
+    std::string prefix_;
+    std::string namespace_;
+    std::string value_;
+};
+
+// Splits "p:local" into ("p", "local"); a name without ':' has no prefix.
+QUIL_API void splitQualifiedName(std::string_view qualifiedName, std::string& prefix, std::string& local);
+
+}  // namespace Quil::Dom
