@@ -1,0 +1,126 @@
+#pragma once
+// The XUL side of the framework stand-in. Headers:
+//   quil/xul/gui.h         GUI: one document of merged pages, dialogs, modal runs
+//   quil/xul/controls.h    Visible and every control class, their signals
+//   quil/xul/list_data.h   ListItem, ListData, list-view bases, DefaultListData
+//   quil/xul/events.h      TextChange, PreAccept, SubDialog, ListBox, ListData arguments
+//   quil/xul/toolkit.h     Toolkit: chrome addresses, locale table, images,
+//                          dialog scripts and the record of what was shown
+//   quil/xul/dialogs.h     MessageBox, SaveDialog, LoadDialog
+//   quil/xul/user_agent.h  UserAgent: a person's actions on shown documents
+//   quil/xul/image.h       Image
+//   quil/peer.h            Peer and the deferred events
+//
+// Pages. A page is XML parsed with pugixml. Elements and their classes:
+//   tabpanel -> TabPanel (its tabpage children are its pages), tabpage -> TabPage,
+//   dialog -> SubDialog (root of a dialog page), pane -> Dialog,
+//   box hbox vbox groupbox radiogroup spacer -> Box, separator -> Separator,
+//   label caption link -> Label, button -> Button, checkbox -> CheckBox,
+//   radio -> RadioButton, textbox -> TextBox (type "password" masks it,
+//   "integer" -> IntegerTextBox, "float" -> FloatTextBox), combobox -> ComboBox,
+//   listbox -> ListBox (both with item children: value, label, state 0/1/2,
+//   selected, image), listview -> ListView (column children: label),
+//   image -> StaticImage (src).
+// Common attributes: id, label, hidden="true", disabled="true"; checked="true"
+// for toggles; value and maxlength for text boxes; min and max for number
+// boxes, decimalplaces and increment for float boxes; selectedIndex for a tab
+// panel; dlgtype="accept"/"cancel" marks a dialog's OK / Cancel button. Every
+// attribute stays readable with getAttribute.
+//
+// Overlays. The first page becomes the document. A later page has the root
+// element "overlay"; each of its children names, by id, an element of the
+// document with the same element name, takes its attributes and appends its
+// children there. An unknown element, an id used twice in the document, an
+// unmatched overlay child or malformed XML is an error (Quil::Exception naming
+// the page and line) and leaves the document as it was.
+#include <string>
+#include <string_view>
+#include <map>
+#include <vector>
+
+#include "quil/base.h"
+#include "quil/signals.h"
+#include "quil/smart_ptr.h"
+#include "quil/xul/controls.h"
+#include "quil/xul/toolkit.h"
+
+namespace Quil::XUL {
+
+class QUIL_API GUI : public RefCount {
+public:
+    // A GUI with an empty document; null when the allocation fails.
+    static SmartPtr<GUI> create(SmartPtr<Toolkit> toolkit);
+    ~GUI() override;
+
+    SmartPtr<Toolkit> getToolkit() const { return toolkit_; }
+
+    // Merges a page, by chrome address, into the document. Raises
+    // Quil::Services::URLException when the page cannot be read and
+    // Quil::Exception when it is malformed; either way nothing is merged.
+    void addOverlay(const std::wstring& url);
+    void addOverlay(const std::string& url);
+    // The same for page text that does not come from the package.
+    void addOverlayText(std::string_view xml, const std::wstring& sourceName);
+
+    // The element with the id anywhere in the document, or null.
+    SmartPtr<Visible> findControl(const std::wstring& id) const;
+    SmartPtr<Visible> findControl(const std::string& id) const;
+    SmartPtr<Visible> getRootElement() const { return root_; }
+    // Every element, in document order.
+    std::vector<SmartPtr<Visible>> getControls() const;
+    // The pages merged, in order.
+    const std::vector<std::wstring>& getPages() const { return pages_; }
+    // The first page's address (a dialog's page).
+    std::wstring getAddress() const { return pages_.empty() ? std::wstring() : pages_.front(); }
+
+    // Loads a dialog page as its own GUI whose parent is this one; null when
+    // the page is missing or malformed (the toolkit keeps the error).
+    SmartPtr<GUI> openDialog(const std::wstring& url);
+    SmartPtr<GUI> openDialog(const std::string& url);
+    // The dialog of that page address running modally over this document
+    // (opened from it or from one of its dialogs), innermost first; or null.
+    SmartPtr<GUI> findDialog(const std::wstring& url) const;
+    SmartPtr<GUI> findDialog(const std::string& url) const;
+    SmartPtr<GUI> getParent() const { return parent_; }
+    bool isDialog() const { return dialog_; }
+
+    // A dialog: runs modally. The peers are realized, the root's shown is
+    // emitted, the page's next script acts and closes it (no script: it is
+    // cancelled); returns 1 when accepted, 0 when cancelled. Runs nest.
+    // The document: shows it (once the host has fired loaded): realizes the
+    // peers, emits the root tab panel's shown and then its selected page's
+    // shown; returns 0.
+    int show();
+    bool isShown() const { return shown_; }
+    // Whether a dialog is running modally now.
+    bool isRunning() const { return running_; }
+    // Ends a dialog's modal run without a signal (accepted or not).
+    void close(bool accepted);
+    // The result of the last modal run: 1 accepted, 0 cancelled.
+    int getResult() const { return result_; }
+
+    // Emits loaded with this GUI; the host does it once every overlay is in.
+    void notifyLoaded();
+    Signal<SmartPtr<GUI>> loaded;
+
+private:
+    friend class Document;
+    friend class UserAgent;
+    explicit GUI(SmartPtr<Toolkit> toolkit);
+    void loadPage(std::string_view xml, const std::wstring& sourceName);
+    void realizeAll();
+
+    SmartPtr<Toolkit> toolkit_;
+    SmartPtr<GUI> parent_;
+    SmartPtr<Visible> root_;
+    std::vector<std::wstring> pages_;
+    std::vector<Visible*> order_;
+    std::map<std::wstring, Visible*> ids_;
+    bool dialog_ = false;
+    bool shown_ = false;
+    bool running_ = false;
+    bool closeRequested_ = false;
+    int result_ = 0;
+};
+
+}  // namespace Quil::XUL
