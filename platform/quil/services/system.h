@@ -1,0 +1,39 @@
+#pragma once
+// Facts about the machine and the user that the plugins ask for: the OS
+// version, the ANSI code page, the region's measurement system and the
+// logged-on user's name. The host sets them (stand_in.h); every call is
+// recorded.
+#include <cstdint>
+#include <string>
+
+#include "quil/base.h"
+
+// The version record the version query fills. `size` must hold the record's
+// size, 276, before the call.
+struct OsVersionInfo {
+    std::uint32_t size;
+    std::uint32_t majorVersion;
+    std::uint32_t minorVersion;
+    std::uint32_t buildNumber;
+    std::uint32_t platformId;
+    char16_t servicePack[128];
+};
+static_assert(sizeof(OsVersionInfo) == 276, "the version record has the platform's size");
+
+// Nonzero on success. Fails when the record is null or its size field is
+// not 276, or when the host arranged a failure.
+QUIL_API int GetVersionExW(OsVersionInfo* info);
+
+// The process's ANSI code page number (1252 unless the host sets another).
+QUIL_API unsigned GetACP();
+
+namespace Quil {
+
+// The region measures in inches (false unless the host sets it).
+QUIL_API bool isInchRegion();
+
+// The logged-on user's name, as UTF-8 and as wide text.
+QUIL_API std::string getUserName();
+QUIL_API std::wstring getUserNameWide();
+
+}  // namespace Quil
