@@ -86,10 +86,10 @@ public:
 protected:
     explicit Visible(std::wstring tag);
 
-private:
     friend class GUI;
     friend class UserAgent;
     friend class Document;
+    friend class RadioButton;
 
     std::wstring tag_;
     std::wstring id_;

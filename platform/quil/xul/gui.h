@@ -109,6 +109,9 @@ private:
     explicit GUI(SmartPtr<Toolkit> toolkit);
     void loadPage(std::string_view xml, const std::wstring& sourceName);
     void realizeAll();
+    void rebuildIndex();
+    // Emits accepted or cancelled on the dialog's root, then ends the run.
+    void finish(bool accepted);
 
     SmartPtr<Toolkit> toolkit_;
     SmartPtr<GUI> parent_;
@@ -116,6 +119,7 @@ private:
     std::vector<std::wstring> pages_;
     std::vector<Visible*> order_;
     std::map<std::wstring, Visible*> ids_;
+    std::vector<Visible*> extras_;
     bool dialog_ = false;
     bool shown_ = false;
     bool running_ = false;

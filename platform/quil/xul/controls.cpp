@@ -1,0 +1,204 @@
+#include "quil/xul/controls.h"
+
+#include <cstdint>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "quil/property.h"
+#include "quil/strings.h"
+#include "quil/xul/gui.h"
+#include "quil/xul/internal.h"
+
+namespace Quil::XUL {
+
+Visible::Visible(std::wstring tag) : tag_(std::move(tag)), peer_(internal::make<Peer>()) {}
+
+Visible::~Visible() {
+    // Children the library still holds must not point back at this element.
+    for (auto& c : children_)
+        if (c && c->parent_ == this) c->parent_ = nullptr;
+}
+
+std::wstring Visible::describe() const {
+    std::wstring s = tag_;
+    if (!id_.empty()) s += L" '" + id_ + L"'";
+    if (!source_.empty()) s += L" (" + source_ + L":" + std::to_wstring(line_) + L")";
+    return s;
+}
+
+bool Visible::isShownToUser() const {
+    for (const Visible* v = this; v; v = v->parent_)
+        if (!v->visible_) return false;
+    return true;
+}
+
+bool Visible::isUsable() const {
+    for (const Visible* v = this; v; v = v->parent_)
+        if (!v->visible_ || !v->enabled_) return false;
+    return true;
+}
+
+std::wstring Visible::getAttribute(const std::wstring& name) const {
+    auto it = attributes_.find(name);
+    return it == attributes_.end() ? std::wstring() : it->second;
+}
+
+std::wstring Visible::getAttribute(const std::string& name) const { return getAttribute(widen(name)); }
+
+bool Visible::hasAttribute(const std::wstring& name) const { return attributes_.count(name) != 0; }
+
+void Visible::setAttribute(const std::wstring& name, const std::wstring& value) { attributes_[name] = value; }
+
+void Visible::removeAttribute(const std::wstring& name) { attributes_.erase(name); }
+
+SmartPtr<Visible> Visible::getParentContainer() const { return SmartPtr<Visible>(parent_); }
+
+SmartPtr<GUI> Visible::getGUI() const { return SmartPtr<GUI>(gui_); }
+
+Box::Box(std::wstring tag) : Visible(std::move(tag)) {}
+Box::~Box() = default;
+
+Separator::Separator() : Visible(L"separator") {}
+Separator::~Separator() = default;
+
+StaticImage::StaticImage() : Visible(L"image") {}
+StaticImage::~StaticImage() = default;
+
+Label::Label(std::wstring tag) : Visible(std::move(tag)) {}
+Label::~Label() = default;
+
+Button::Button() : Visible(L"button") {}
+Button::~Button() = default;
+
+Toggle::Toggle(std::wstring tag) : Visible(std::move(tag)) {}
+Toggle::~Toggle() = default;
+void Toggle::setChecked(bool checked) { checked_ = checked; }
+
+CheckBox::CheckBox() : Toggle(L"checkbox") {}
+CheckBox::~CheckBox() = default;
+
+RadioButton::RadioButton() : Toggle(L"radio") {}
+RadioButton::~RadioButton() = default;
+
+std::wstring RadioButton::getGroupKey() const {
+    const std::wstring named = getAttribute(L"group");
+    if (!named.empty()) return L"name:" + named;
+    const Visible* scope = parent_;
+    for (const Visible* v = parent_; v; v = v->parent_) {
+        if (v->getTag() == L"radiogroup") {
+            scope = v;
+            break;
+        }
+    }
+    if (!scope) scope = this;
+    return L"at:" + std::to_wstring(reinterpret_cast<std::uintptr_t>(scope));
+}
+
+std::vector<SmartPtr<RadioButton>> RadioButton::getGroup() const {
+    std::vector<SmartPtr<RadioButton>> out;
+    if (!gui_) return out;
+    const std::wstring key = getGroupKey();
+    for (const auto& v : gui_->getControls()) {
+        auto* r = dynamic_cast<RadioButton*>(v.get());
+        if (r && r != this && r->getGroupKey() == key) out.emplace_back(r);
+    }
+    return out;
+}
+
+void RadioButton::setChecked(bool checked) {
+    if (checked)
+        for (auto& other : getGroup()) other->checked_ = false;
+    checked_ = checked;
+}
+
+TextBox::TextBox() : Visible(L"textbox") {}
+TextBox::TextBox(std::wstring tag) : Visible(std::move(tag)) {}
+TextBox::~TextBox() = default;
+
+std::wstring TextBox::getDisplayText() const { return password_ ? std::wstring(text_.size(), L'*') : text_; }
+
+std::wstring TextBox::refusesTyping(const std::wstring&) const { return std::wstring(); }
+
+IntegerTextBox::IntegerTextBox() : TextBox(L"textbox") {}
+IntegerTextBox::~IntegerTextBox() = default;
+
+void IntegerTextBox::setMinMax(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+}
+
+std::wstring IntegerTextBox::refusesTyping(const std::wstring& text) const {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c >= L'0' && c <= L'9') continue;
+        if (c == L'-' && i == 0 && minimum_ < 0) continue;
+        return L"only digits can be typed here";
+    }
+    return std::wstring();
+}
+
+FloatTextBox::FloatTextBox() : TextBox(L"textbox") {}
+FloatTextBox::~FloatTextBox() = default;
+
+float FloatTextBox::getFloatValue() const {
+    double v = 0;
+    if (!Property::parseDouble(narrow(getValue()), v)) return 0.0f;
+    return static_cast<float>(v);
+}
+
+void FloatTextBox::setValue(float value) {
+    std::wostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(decimals_) << value;
+    setText(out.str());
+}
+
+ComboBox::ComboBox() : Visible(L"combobox") {}
+ComboBox::~ComboBox() = default;
+
+ListBox::ListBox() : Visible(L"listbox") {}
+ListBox::~ListBox() = default;
+
+ListView::ListView() : Visible(L"listview") {}
+ListView::~ListView() = default;
+
+TabPanel::TabPanel() : Visible(L"tabpanel") {}
+TabPanel::~TabPanel() = default;
+
+std::vector<SmartPtr<TabPage>> TabPanel::getPages() const {
+    std::vector<SmartPtr<TabPage>> out;
+    for (const auto& c : children_) {
+        SmartPtr<TabPage> p(c);
+        if (p) out.push_back(p);
+    }
+    return out;
+}
+
+SmartPtr<TabPage> TabPanel::getPage(std::size_t index) const {
+    auto pages = getPages();
+    return index < pages.size() ? pages[index] : SmartPtr<TabPage>();
+}
+
+int TabPanel::getSelectedIndex() const {
+    const auto count = static_cast<int>(getPages().size());
+    return selected_ >= 0 && selected_ < count ? selected_ : -1;
+}
+
+SmartPtr<TabPage> TabPanel::getSelectedPage() const {
+    const int i = getSelectedIndex();
+    return i < 0 ? SmartPtr<TabPage>() : getPage(static_cast<std::size_t>(i));
+}
+
+void TabPanel::setSelectedIndex(int index) { selected_ = index; }
+
+TabPage::TabPage() : Visible(L"tabpage") {}
+TabPage::~TabPage() = default;
+
+Dialog::Dialog(std::wstring tag) : Visible(std::move(tag)) {}
+Dialog::~Dialog() = default;
+
+SubDialog::SubDialog() : Dialog(L"dialog") {}
+SubDialog::~SubDialog() = default;
+
+}  // namespace Quil::XUL
