@@ -97,6 +97,12 @@ std::string URLResolver::resolveBytes(const std::wstring& url) const {
 
 std::string URLResolver::resolveBytes(const std::string& url) const { return resolveBytes(widen(url)); }
 
+SmartPtr<BackingStore> URLResolver::resolve(const std::wstring& url) const {
+    return internal::make<BackingStore>(resolveBytes(url));
+}
+
+SmartPtr<BackingStore> URLResolver::resolve(const std::string& url) const { return resolve(widen(url)); }
+
 bool URLResolver::exists(const std::wstring& url) const {
     try {
         std::error_code ec;
@@ -232,6 +238,11 @@ void Locale::load(std::string_view dtdText, const std::wstring& sourceName) {
         table.emplace(key, widen(decodeEntities(raw, r)));
     }
     table_ = std::move(table);
+}
+
+void Locale::load(const SmartPtr<BackingStore>& store, const std::wstring& sourceName) {
+    if (!store) throw Exception(std::string("no locale table to load"));
+    load(std::string_view(store->bytes()), sourceName);
 }
 
 const std::wstring* Locale::lookup(const std::wstring& key) const {

@@ -23,6 +23,7 @@
 
 #include "quil/base.h"
 #include "quil/exception.h"
+#include "quil/services/backing_store.h"
 #include "quil/smart_ptr.h"
 #include "quil/xul/image.h"
 
@@ -46,6 +47,9 @@ public:
     // resolved or read.
     std::string resolveBytes(const std::wstring& url) const;
     std::string resolveBytes(const std::string& url) const;
+    // The same as a byte store, positioned at its start.
+    SmartPtr<BackingStore> resolve(const std::wstring& url) const;
+    SmartPtr<BackingStore> resolve(const std::string& url) const;
     bool exists(const std::wstring& url) const;
 
     // The locale folder used for "locale" addresses; a name that is not a
@@ -67,6 +71,8 @@ public:
     // Replaces the table with the DTD text; a malformed line raises
     // Quil::Exception naming the source and line, and keeps the old table.
     void load(std::string_view dtdText, const std::wstring& sourceName = L"locale table");
+    // The same from a byte store, read from its start.
+    void load(const SmartPtr<BackingStore>& store, const std::wstring& sourceName = L"locale table");
     // The table's text for a key (without "$" and ";"), or null.
     const std::wstring* lookup(const std::wstring& key) const;
     std::size_t size() const { return table_.size(); }
