@@ -1,0 +1,82 @@
+#pragma once
+// Persistence of a Quil::Properties tree as XML.
+//
+// The file holds the whole tree: every entry's key and value, in order, at
+// its depth. Reading it back gives the same keys, values, order and nesting.
+//
+//   <?xml version="1.0"?>
+//   <properties>
+//     <property key="A4Tab">
+//       <property key="TabPaperManufacturer" value="KOKUYO-A4-S" />
+//     </property>
+//   </properties>
+//
+// An empty value is written as no "value" attribute. A key or value that XML
+// cannot carry as it is (a NUL, another control character than tab and line
+// ends, bytes that are not UTF-8) is written as "key-hex" / "value-hex", its
+// bytes in hexadecimal.
+//
+// Loading lays the file's entries over the tree: the file's values replace
+// those of the same keys, new keys go after the others in the file's order,
+// and entries the file lacks are kept. A file that cannot be read or is not
+// such a document raises Quil::Exception naming the file and the fault; the
+// tree is then unchanged. Saving replaces the file in one step.
+#include <string>
+#include <string_view>
+
+#include "quil/base.h"
+#include "quil/property.h"
+#include "quil/services/backing_store.h"
+#include "quil/services/file.h"
+
+namespace Quil::Services {
+
+// Where a Properties tree is kept.
+class QUIL_API BackingStoreIO {
+public:
+    virtual ~BackingStoreIO();
+    virtual void load(Properties& tree) const = 0;
+    virtual void save(const Properties& tree) const = 0;
+};
+
+class QUIL_API FileBackingStoreIO : public BackingStoreIO {
+public:
+    // Saving also creates the file's folder when it is missing.
+    static constexpr int kCreateFolder = 1;
+
+    explicit FileBackingStoreIO(File file, int flags = 0);
+    ~FileBackingStoreIO() override;
+
+    const File& file() const { return file_; }
+    int flags() const { return flags_; }
+
+    void load(Properties& tree) const override;
+    void save(const Properties& tree) const override;
+
+private:
+    File file_;
+    int flags_;
+};
+
+// The same in memory: a byte store holding the XML (a settings snapshot).
+class QUIL_API MemoryBackingStoreIO : public BackingStoreIO {
+public:
+    explicit MemoryBackingStoreIO(BackingStore& store) : store_(store) {}
+    ~MemoryBackingStoreIO() override;
+    // Reads the whole store, whatever its position.
+    void load(Properties& tree) const override;
+    // Replaces the store's content.
+    void save(const Properties& tree) const override;
+
+private:
+    BackingStore& store_;
+};
+
+// The XML text of a tree, and a tree from XML text. `origin` names the text
+// in error messages.
+QUIL_API std::string writePropertiesXml(const Properties& tree);
+QUIL_API Properties readPropertiesXml(std::string_view bytes, std::string_view origin = "settings text");
+// Lays `source` over `target` as loading does.
+QUIL_API void overlayProperties(Properties& target, const Properties& source);
+
+}  // namespace Quil::Services
