@@ -106,7 +106,7 @@ TEST_F(Persistence, DamagedFilesRaiseAClearErrorAndLoseNothing) {
     } cases[] = {
         {"truncated", "<properties><property key=\"a\" value=\"1\">", "line 1"},
         {"not XML", "garbage", "malformed XML"},
-        {"empty", "", "No document element"},
+        {"empty", "", "no root element"},
         {"other root", "<settings/>", "<settings>"},
         {"other element", "<properties><entry key=\"a\"/></properties>", "unexpected element <entry>"},
         {"no key", "<properties><property value=\"1\"/></properties>", "without a key"},
