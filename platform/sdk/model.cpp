@@ -1,0 +1,312 @@
+#include "sdk/model.h"
+
+#include <algorithm>
+#include <set>
+
+#include "quil/exception.h"
+
+namespace {
+
+bool hasOption(const Model::Feature& f, std::string_view option) {
+    return std::find(f.options.begin(), f.options.end(), option) != f.options.end();
+}
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Counts one level of applying for as long as it lives.
+struct Depth {
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+    int& depth;
+};
+
+}  // namespace
+
+Model::Model(Description description) : description_(std::move(description)) {
+    // The indexes keep the first of two equal names; check() refuses those.
+    for (std::size_t i = 0; i < description_.features.size(); ++i)
+        featureIndex_.emplace(description_.features[i].name, i);
+    for (std::size_t i = 0; i < description_.descriptionOptions.size(); ++i)
+        descriptionIndex_.emplace(description_.descriptionOptions[i].first, i);
+    check();
+
+    // One entry per list option that some rule may forbid, in the order of
+    // the features and their options, so permission changes are announced in
+    // declaration order.
+    std::set<std::pair<std::string, std::string>> ruledPairs;
+    for (const auto& r : description_.rules) ruledPairs.emplace(r.feature, r.option);
+    for (const auto& f : description_.features) {
+        for (const auto& o : f.options) {
+            if (!ruledPairs.count({f.name, o})) continue;
+            RuledOption ro;
+            ro.feature = f.name;
+            ro.option = o;
+            for (std::size_t i = 0; i < description_.rules.size(); ++i)
+                if (description_.rules[i].feature == f.name && description_.rules[i].option == o) ro.rules.push_back(i);
+            ruledIndex_.emplace(std::make_pair(f.name, o), ruled_.size());
+            ruled_.push_back(std::move(ro));
+        }
+    }
+
+    for (const auto& [name, value] : description_.descriptionOptions) settings_[name].setText(value);
+    for (const auto& f : description_.features) settings_[f.name].setText(f.defaultOption);
+    for (const auto& [key, value] : description_.customisation) customisation_[key].setText(value);
+
+    for (auto& ro : ruled_) ro.announced = !forbidden(ro);
+}
+
+Model::~Model() = default;
+
+void Model::check() const {
+    const std::string& src = description_.source;
+    auto fail = [&](const std::string& what) { throw Quil::Exception(src + ": " + what); };
+
+    std::set<std::string> names;
+    for (const auto& [name, value] : description_.descriptionOptions) {
+        if (name.empty()) fail("a model-description option has no name");
+        if (!names.insert(name).second) fail("model-description option " + quoted(name) + " is declared twice");
+    }
+    std::map<std::string, const Feature*> features;
+    for (const auto& f : description_.features) {
+        if (f.name.empty()) fail("a feature has no name");
+        if (!names.insert(f.name).second) {
+            if (features.count(f.name)) fail("feature " + quoted(f.name) + " is declared twice");
+            fail("feature " + quoted(f.name) + " is also a model-description option");
+        }
+        features.emplace(f.name, &f);
+        if (f.isList) {
+            if (f.options.empty()) fail("list feature " + quoted(f.name) + " has no options");
+            std::set<std::string> opts;
+            for (const auto& o : f.options)
+                if (!opts.insert(o).second) fail("feature " + quoted(f.name) + " declares option " + quoted(o) + " twice");
+            if (!hasOption(f, f.defaultOption))
+                fail("the default " + quoted(f.defaultOption) + " of feature " + quoted(f.name) +
+                     " is not one of its options");
+        } else if (!f.options.empty()) {
+            fail("text feature " + quoted(f.name) + " declares options");
+        }
+    }
+
+    std::set<std::string> groups;
+    for (const auto& g : description_.groups) {
+        if (g.name.empty()) fail("a group has no name");
+        if (g.name == kAllGroup) fail("group " + quoted(kAllGroup) + " stands for every feature and cannot be declared");
+        if (!groups.insert(g.name).second) fail("group " + quoted(g.name) + " is declared twice");
+        std::set<std::string> members;
+        for (const auto& m : g.members) {
+            if (!features.count(m)) fail("group " + quoted(g.name) + " names the unknown feature " + quoted(m));
+            if (!members.insert(m).second) fail("group " + quoted(g.name) + " names feature " + quoted(m) + " twice");
+        }
+    }
+
+    for (const auto& r : description_.rules) {
+        auto it = features.find(r.feature);
+        if (it == features.end()) fail("a permission rule names the unknown feature " + quoted(r.feature));
+        if (!it->second->isList) fail("a permission rule forbids an option of the text feature " + quoted(r.feature));
+        if (!hasOption(*it->second, r.option))
+            fail("a permission rule names the unknown option " + quoted(r.option) + " of feature " + quoted(r.feature));
+        if (r.conditions.empty())
+            fail("the permission rule for option " + quoted(r.option) + " of feature " + quoted(r.feature) +
+                 " has no condition");
+        for (const auto& c : r.conditions) {
+            auto cf = features.find(c.feature);
+            const bool isDescription = isDescriptionOption(c.feature);
+            if (cf == features.end() && !isDescription)
+                fail("the permission rule for option " + quoted(r.option) + " of feature " + quoted(r.feature) +
+                     " names the unknown feature " + quoted(c.feature));
+            if (c.options.empty())
+                fail("a condition on feature " + quoted(c.feature) + " names no option");
+            if (cf != features.end() && cf->second->isList) {
+                for (const auto& o : c.options)
+                    if (!hasOption(*cf->second, o))
+                        fail("the permission rule for option " + quoted(r.option) + " of feature " + quoted(r.feature) +
+                             " names the unknown option " + quoted(o) + " of feature " + quoted(c.feature));
+            }
+        }
+    }
+
+    std::set<std::string> keys;
+    for (const auto& [key, value] : description_.customisation) {
+        if (key.empty()) fail("a customisation entry has no name");
+        if (!keys.insert(key).second) fail("customisation entry " + quoted(key) + " is declared twice");
+    }
+}
+
+const Model::Feature* Model::findFeature(std::string_view name) const {
+    auto it = featureIndex_.find(std::string(name));
+    return it == featureIndex_.end() ? nullptr : &description_.features[it->second];
+}
+
+bool Model::isDescriptionOption(std::string_view name) const {
+    return descriptionIndex_.count(std::string(name)) != 0;
+}
+
+bool Model::hasGroup(const std::string& group) const {
+    if (group == kAllGroup) return true;
+    return std::any_of(description_.groups.begin(), description_.groups.end(),
+                       [&](const Group& g) { return g.name == group; });
+}
+
+std::vector<std::string> Model::groupMembers(const std::string& group) const {
+    std::vector<std::string> out;
+    if (group == kAllGroup) {
+        for (const auto& f : description_.features) out.push_back(f.name);
+        return out;
+    }
+    for (const auto& g : description_.groups)
+        if (g.name == group) return g.members;
+    throw Quil::Exception(description_.source + ": the model has no group " + quoted(group));
+}
+
+Quil::Properties Model::defaults() const {
+    Quil::Properties out;
+    for (const auto& [name, value] : description_.descriptionOptions) out[name].setText(value);
+    for (const auto& f : description_.features) out[f.name].setText(f.defaultOption);
+    return out;
+}
+
+Quil::Property Model::GetOption(const std::string& feature) const {
+    const Quil::Property* p = settings_.find(feature);
+    return p ? Quil::Property(p->text()) : Quil::Property();
+}
+
+bool Model::IsOptionEnabled(const std::string& feature, const Quil::Property& option) const {
+    const Feature* f = findFeature(feature);
+    if (!f) return false;
+    if (!f->isList) return true;
+    if (!hasOption(*f, option.text())) return false;
+    auto it = ruledIndex_.find({feature, option.text()});
+    return it == ruledIndex_.end() || !forbidden(ruled_[it->second]);
+}
+
+Quil::Signal<ModelSelectionChange&>& Model::SelectionChanged(const std::string& feature) {
+    auto& slot = selectionSignals_[feature];
+    if (!slot) slot = std::make_unique<Quil::Signal<ModelSelectionChange&>>();
+    return *slot;
+}
+
+Quil::Signal<ModelEnableChange&>& Model::EnableChanged(const std::string& feature) {
+    auto& slot = enableSignals_[feature];
+    if (!slot) slot = std::make_unique<Quil::Signal<ModelEnableChange&>>();
+    return *slot;
+}
+
+bool Model::holds(const Condition& c) const {
+    const Quil::Property* p = settings_.find(c.feature);
+    const std::string& value = p ? p->text() : std::string();
+    return std::find(c.options.begin(), c.options.end(), value) != c.options.end();
+}
+
+bool Model::forbidden(const RuledOption& ro) const {
+    for (std::size_t i : ro.rules) {
+        const Rule& r = description_.rules[i];
+        if (std::all_of(r.conditions.begin(), r.conditions.end(), [&](const Condition& c) { return holds(c); }))
+            return true;
+    }
+    return false;
+}
+
+void Model::run(const std::function<void()>& body) {
+    const bool outermost = depth_ == 0;
+    try {
+        {
+            Depth guard(depth_);
+            body();
+        }
+        if (outermost) drain();
+    } catch (...) {
+        if (outermost) queue_.clear();
+        throw;
+    }
+}
+
+void Model::drain() {
+    // Each posted transition is an apply of its own; what it posts joins the
+    // end of the queue.
+    while (!queue_.empty()) {
+        Quil::State::Transition next = std::move(queue_.front());
+        queue_.pop_front();
+        Depth guard(depth_);
+        applyNow(next, false);
+    }
+}
+
+void Model::apply(const Quil::State::Transition& transition, bool announceAll) {
+    run([&] { applyNow(transition, announceAll); });
+}
+
+void Model::post(const Quil::State::Transition& transition) {
+    if (depth_ == 0) {
+        apply(transition, false);
+        return;
+    }
+    queue_.push_back(transition);
+}
+
+void Model::applyNow(const Quil::State::Transition& transition, bool announceAll) {
+    std::vector<Change> changes;
+    changes.reserve(transition.size());
+    for (const auto& [feature, option] : transition) {
+        Quil::Property& slot = settings_[feature];
+        if (announceAll || slot.text() != option.text())
+            changes.push_back(Change{feature, Quil::Property(slot.text()), Quil::Property(option.text())});
+        slot.setText(option.text());
+    }
+    announce(changes);
+}
+
+void Model::announce(const std::vector<Change>& changes) {
+    for (const auto& c : changes) {
+        auto it = selectionSignals_.find(c.feature);
+        if (it == selectionSignals_.end() || it->second->empty()) continue;
+        ModelSelectionChange e{c.feature, c.oldOption, c.newOption};
+        it->second->emit(e);
+    }
+    announcePermissions();
+}
+
+void Model::announcePermissions() {
+    // Each option is evaluated when it is reached, so a handler that changes
+    // the model in between is taken into account and nothing is announced
+    // twice.
+    for (std::size_t i = 0; i < ruled_.size(); ++i) {
+        const bool enabled = !forbidden(ruled_[i]);
+        if (enabled == ruled_[i].announced) continue;
+        ruled_[i].announced = enabled;
+        auto it = enableSignals_.find(ruled_[i].feature);
+        if (it == enableSignals_.end() || it->second->empty()) continue;
+        ModelEnableChange e{ruled_[i].feature, Quil::Property(ruled_[i].option), enabled};
+        it->second->emit(e);
+    }
+}
+
+void Model::beginScope() { scopes_.push_back(settings_); }
+
+void Model::commitScope() {
+    if (scopes_.empty()) throw Quil::Exception("commit without an open edit scope");
+    scopes_.pop_back();
+}
+
+void Model::rollbackScope() {
+    if (scopes_.empty()) throw Quil::Exception("rollback without an open edit scope");
+    Quil::Properties snapshot = std::move(scopes_.back());
+    scopes_.pop_back();
+
+    // What changed back: the snapshot's entries in its order, then entries
+    // made inside the scope, which disappear.
+    std::vector<Change> changes;
+    for (const auto& e : snapshot) {
+        const Quil::Property* now = settings_.find(e.key);
+        const std::string& nowText = now ? now->text() : std::string();
+        if (nowText != e.value.text())
+            changes.push_back(Change{e.key, Quil::Property(nowText), Quil::Property(e.value.text())});
+    }
+    for (const auto& e : settings_)
+        if (!snapshot.exists(e.key) && !e.value.text().empty())
+            changes.push_back(Change{e.key, Quil::Property(e.value.text()), Quil::Property()});
+
+    settings_ = std::move(snapshot);
+    run([&] { announce(changes); });
+}

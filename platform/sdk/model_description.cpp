@@ -1,0 +1,188 @@
+// Reading a model description (XML, the format the README's section "Model
+// descriptions" gives). Every element and attribute is checked where it is
+// read, so a typing error in a description stops the load with its file and
+// line instead of silently dropping a rule.
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+
+#include "quil/exception.h"
+#include "sdk/model.h"
+
+namespace {
+
+class Reader {
+public:
+    Reader(std::string_view xml, const std::string& source) : xml_(xml), source_(source) {}
+
+    Model::Description read() {
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result =
+            doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        if (!result)
+            throw Quil::Exception(source_ + ":" + std::to_string(lineOf(result.offset)) +
+                                  ": not a well-formed XML document: " + result.description());
+        pugi::xml_node root = doc.document_element();
+        if (!root || std::strcmp(root.name(), "model") != 0)
+            fail(root, "the root element must be <model>");
+        allowAttributes(root, {"name"});
+
+        Model::Description d;
+        d.source = source_;
+        d.name = root.attribute("name").value();
+        for (pugi::xml_node section : root.children()) {
+            if (section.type() != pugi::node_element) continue;
+            const std::string name = section.name();
+            allowAttributes(section, {});
+            if (name == "description") readDescription(section, d);
+            else if (name == "features") readFeatures(section, d);
+            else if (name == "groups") readGroups(section, d);
+            else if (name == "permissions") readPermissions(section, d);
+            else if (name == "customisation") readCustomisation(section, d);
+            else fail(section, "unknown section <" + name + ">");
+        }
+        return d;
+    }
+
+private:
+    [[noreturn]] void fail(const pugi::xml_node& node, const std::string& what) const {
+        throw Quil::Exception(source_ + ":" + std::to_string(lineOf(node ? node.offset_debug() : 0)) + ": " + what);
+    }
+
+    long lineOf(std::ptrdiff_t offset) const {
+        if (offset < 0) return 1;
+        const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(offset), xml_.size());
+        return 1 + static_cast<long>(std::count(xml_.begin(), xml_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    }
+
+    void allowAttributes(const pugi::xml_node& node, std::initializer_list<const char*> allowed) const {
+        for (pugi::xml_attribute a : node.attributes()) {
+            bool ok = false;
+            for (const char* n : allowed) ok = ok || std::strcmp(a.name(), n) == 0;
+            if (!ok) fail(node, "<" + std::string(node.name()) + "> has no attribute \"" + a.name() + "\"");
+        }
+    }
+
+    std::string required(const pugi::xml_node& node, const char* attribute) const {
+        pugi::xml_attribute a = node.attribute(attribute);
+        if (!a) fail(node, "<" + std::string(node.name()) + "> needs the attribute \"" + attribute + "\"");
+        return a.value();
+    }
+
+    // The element children of a section, each of the one expected name.
+    template <class F>
+    void eachChild(const pugi::xml_node& parent, const char* childName, F f) const {
+        for (pugi::xml_node n : parent.children()) {
+            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+                if (std::string_view(n.value()).find_first_not_of(" \t\r\n") != std::string_view::npos)
+                    fail(parent, "<" + std::string(parent.name()) + "> holds text");
+                continue;
+            }
+            if (n.type() != pugi::node_element) continue;
+            if (std::strcmp(n.name(), childName) != 0)
+                fail(n, "<" + std::string(parent.name()) + "> cannot hold <" + n.name() + ">");
+            f(n);
+        }
+    }
+
+    void readDescription(const pugi::xml_node& section, Model::Description& d) const {
+        eachChild(section, "option", [&](const pugi::xml_node& n) {
+            allowAttributes(n, {"name", "value"});
+            d.descriptionOptions.emplace_back(required(n, "name"), required(n, "value"));
+        });
+    }
+
+    void readFeatures(const pugi::xml_node& section, Model::Description& d) const {
+        eachChild(section, "feature", [&](const pugi::xml_node& n) {
+            allowAttributes(n, {"name", "type", "default"});
+            Model::Feature f;
+            f.name = required(n, "name");
+            eachChild(n, "option", [&](const pugi::xml_node& o) {
+                allowAttributes(o, {"value"});
+                f.options.push_back(required(o, "value"));
+            });
+            const std::string type = n.attribute("type").value();
+            if (type.empty()) f.isList = !f.options.empty();
+            else if (type == "list") f.isList = true;
+            else if (type == "text") f.isList = false;
+            else fail(n, "feature \"" + f.name + "\" has the unknown type \"" + type + "\" (list or text)");
+            if (pugi::xml_attribute def = n.attribute("default")) f.defaultOption = def.value();
+            else if (f.isList && !f.options.empty()) f.defaultOption = f.options.front();
+            d.features.push_back(std::move(f));
+        });
+    }
+
+    void readGroups(const pugi::xml_node& section, Model::Description& d) const {
+        eachChild(section, "group", [&](const pugi::xml_node& n) {
+            allowAttributes(n, {"name"});
+            Model::Group g;
+            g.name = required(n, "name");
+            eachChild(n, "member", [&](const pugi::xml_node& m) {
+                allowAttributes(m, {"feature"});
+                g.members.push_back(required(m, "feature"));
+            });
+            d.groups.push_back(std::move(g));
+        });
+    }
+
+    void readPermissions(const pugi::xml_node& section, Model::Description& d) const {
+        eachChild(section, "forbid", [&](const pugi::xml_node& n) {
+            allowAttributes(n, {"feature", "option"});
+            Model::Rule r;
+            r.feature = required(n, "feature");
+            r.option = required(n, "option");
+            // Conditions on one feature are alternatives; conditions on
+            // different features must all hold.
+            eachChild(n, "when", [&](const pugi::xml_node& w) {
+                allowAttributes(w, {"feature", "option"});
+                std::string feature = required(w, "feature");
+                std::string option = required(w, "option");
+                for (auto& c : r.conditions) {
+                    if (c.feature == feature) {
+                        c.options.push_back(std::move(option));
+                        return;
+                    }
+                }
+                r.conditions.push_back(Model::Condition{std::move(feature), {std::move(option)}});
+            });
+            d.rules.push_back(std::move(r));
+        });
+    }
+
+    void readCustomisation(const pugi::xml_node& section, Model::Description& d) const {
+        eachChild(section, "entry", [&](const pugi::xml_node& n) {
+            allowAttributes(n, {"name", "value"});
+            d.customisation.emplace_back(required(n, "name"), required(n, "value"));
+        });
+    }
+
+    std::string_view xml_;
+    const std::string& source_;
+};
+
+}  // namespace
+
+Model::Description Model::parseDescription(std::string_view xml, const std::string& source) {
+    return Reader(xml, source).read();
+}
+
+Quil::SmartPtr<Model> Model::parse(std::string_view xml, const std::string& source) {
+    Description description = parseDescription(xml, source);
+    Quil::SmartPtr<Model> model(new Model(std::move(description)));
+    if (!model) throw Quil::Exception(source + ": out of memory while building the model");
+    return model;
+}
+
+Quil::SmartPtr<Model> Model::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Quil::Exception(path + ": the model description cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw Quil::Exception(path + ": the model description cannot be read");
+    return parse(text.str(), path);
+}
