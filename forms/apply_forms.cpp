@@ -1,0 +1,52 @@
+#include "forms/apply_forms.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+// The printer's cached paper lists, rebuilt by the driver after a change.
+const char* const kCachedPaperValues[] = {"VarnDeviceCapPapers", "VarnDeviceCapPaperNames", "VarnDeviceCapPaperSizes",
+                                          "VarnNupPapers"};
+
+std::vector<Form> difference(const std::vector<Form>& a, const std::vector<Form>& b) {
+    std::vector<Form> out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+}  // namespace
+
+void ApplyForms(FormsListData& list, Quil::PrinterKey printer) {
+    std::stable_sort(list.appliedForms.begin(), list.appliedForms.end());
+    std::stable_sort(list.rows.begin(), list.rows.end(),
+                     [](const FormData& a, const FormData& b) { return static_cast<const Form&>(a) < b; });
+    const std::vector<Form> rowForms(list.rows.begin(), list.rows.end());
+
+    const std::vector<Form> deleted = difference(list.appliedForms, rowForms);
+    const std::vector<Form> added = difference(rowForms, list.appliedForms);
+    const std::vector<Form> keptApplied = difference(difference(list.appliedForms, deleted), added);
+    const std::vector<Form> keptRows = difference(difference(rowForms, deleted), added);
+
+    // What the printer holds afterwards: a call that failed leaves the
+    // printer's form as it was, and the applied state says so, so that the
+    // next hand-over tries again instead of believing it done.
+    std::vector<Form> applied;
+    for (const Form& f : deleted)
+        if (!f.Delete(printer)) applied.push_back(f);
+    for (const Form& f : added)
+        if (f.Add(printer)) applied.push_back(f);
+    for (std::size_t i = 0; i < keptRows.size() && i < keptApplied.size(); ++i) {
+        const Form& now = keptRows[i];
+        const Form& before = keptApplied[i];
+        if (now.width != before.width || now.height != before.height) {
+            applied.push_back(now.Update(printer) ? now : before);
+        } else {
+            applied.push_back(now);
+        }
+    }
+    std::stable_sort(applied.begin(), applied.end());
+    list.appliedForms = std::move(applied);
+
+    if (list.selectedIndex >= list.rows.size()) list.select(list.rows.size() - 1);
+
+    for (const char* value : kCachedPaperValues) Quil::PrinterValue::remove(printer, value);
+}

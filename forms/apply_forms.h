@@ -1,0 +1,7 @@
+#pragma once
+// Makes the printer's custom paper forms equal to the rows of a custom paper
+// list model, relative to the forms last handed to the printer.
+#include "forms/forms_list_data.h"
+#include "quil/services/printer.h"
+
+void ApplyForms(FormsListData& list, Quil::PrinterKey printer);
