@@ -155,6 +155,7 @@ void UserAgent::type(const SmartPtr<Visible>& control, const std::wstring& text)
         checkReachable(L"type into", control);
         SmartPtr<TextBox> box(control);
         if (!box) refuse(L"type into", *control, "it is not a text box");
+        if (box->getAttribute(L"readonly") == L"true") refuse(L"type into", *control, "it is read-only");
         const std::wstring why = box->refusesTyping(text);
         if (!why.empty()) refuse(L"type into", *control, narrow(why));
         if (box->getMaxLength() > 0 && utf16Length(text) > static_cast<std::size_t>(box->getMaxLength()))

@@ -5,7 +5,8 @@
 // could not do: a control that is hidden or disabled (itself or a container),
 // an item that is unavailable or hidden, a control behind a modal dialog or
 // of a document not on screen, typing beyond a box's maximum length,
-// accepting while the OK button is disabled. When the outermost action has
+// accepting while the OK button is disabled, typing into a read-only box
+// (readonly="true"). When the outermost action has
 // finished, the deferred events are delivered.
 #include <cstddef>
 #include <string>

@@ -1,0 +1,137 @@
+// Chrome addresses, the locale table and pictures.
+#include "xul_fixture.h"
+
+namespace {
+
+using namespace xultest;
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    ScratchPackage package;
+    void SetUp() override {
+        package.write("content/page.xul", "<vbox/>");
+        package.write("content/bitmaps/0201_PS.bmp", "BMxx");
+        package.write("locale/strings.dtd", "<!ENTITY IDS_HELLO \"Hello\">\n<!ENTITY IDS_ONLY_DEFAULT \"Default\">\n");
+        package.write("locale/de/strings.dtd", "<!ENTITY IDS_HELLO \"Hallo\">\n");
+    }
+};
+
+TEST_F(ToolkitTest, ChromeAddressesNameFilesOfThePackage) {
+    auto t = package.toolkit();
+    EXPECT_EQ(t->resolvePath(L"chrome://base/content/page.xul"), (package.root / "base/content/page.xul").string());
+    EXPECT_EQ(t->resolveBytes(L"chrome://base/content/page.xul"), "<vbox/>");
+    SmartPtr<BackingStore> store = t->resolve(L"chrome://base/content/page.xul");
+    EXPECT_EQ(store->bytes(), "<vbox/>");
+    EXPECT_EQ(store->tell(), 0u);
+    EXPECT_TRUE(t->exists(L"chrome://base/content/page.xul"));
+    EXPECT_FALSE(t->exists(L"chrome://base/content/none.xul"));
+}
+
+TEST_F(ToolkitTest, AddressesOutsideThePackageAreRefused) {
+    auto t = package.toolkit();
+    const wchar_t* bad[] = {
+        L"chrome://base/content/../locale/strings.dtd", L"chrome://base/content/./page.xul",
+        L"chrome://base/content//page.xul",             L"chrome://base/content/a\\b.xul",
+        L"chrome://../content/page.xul",                L"chrome://base/page.xul",
+        L"chrome://base/secret/page.xul",               L"file:///etc/passwd",
+        L"/etc/passwd",                                 L"chrome://base/content/page.xul?x=1",
+        L"chrome://base/content/missing.xul",           L"chrome://base/content/bitmaps",
+    };
+    for (const wchar_t* url : bad) {
+        EXPECT_THROW(t->resolveBytes(url), Services::URLException) << narrow(url);
+        EXPECT_FALSE(t->loadImage(url)) << narrow(url);
+    }
+    try {
+        t->resolveBytes(L"chrome://base/content/missing.xul");
+    } catch (const Services::URLException& e) {
+        EXPECT_NE(std::string(e.what()).find("chrome://base/content/missing.xul"), std::string::npos);
+    }
+}
+
+TEST_F(ToolkitTest, TheLocaleFolderIsUsedWhenItHoldsTheFileElseTheDefaultTable) {
+    auto t = package.toolkit();
+    EXPECT_EQ(t->localize(L"$IDS_HELLO;"), L"Hello");
+    t->setLocale(L"de");
+    t->reloadLocale();
+    EXPECT_EQ(t->localize(L"$IDS_HELLO;"), L"Hallo");
+    EXPECT_EQ(t->localize(L"$IDS_ONLY_DEFAULT;"), L"$IDS_ONLY_DEFAULT;");  // the German table has no such key
+    // A locale without a folder, or a name that is no plain folder name (a
+    // line end read from a file, a path), falls back to the default table.
+    for (const wchar_t* name : {L"fr", L"de\n", L"../de", L"de/..", L""}) {
+        t->setLocale(name);
+        EXPECT_EQ(t->resolvePath(L"chrome://base/locale/strings.dtd"),
+                  (package.root / "base/locale/strings.dtd").string())
+            << narrow(name);
+    }
+}
+
+TEST(LocaleTable, LocalizeReplacesKnownKeysAndKeepsTheRest) {
+    Locale l;
+    l.load("<?xml version=\"1.0\"?>\n<!-- texts -->\n<!ENTITY IDS_A \"Alpha\">\n\n  <!ENTITY IDS_Q 'say \"hi\"'>\n"
+           "<!ENTITY IDS_E \"&lt;&amp;&gt; &quot;x&quot; &#65;&#x263A;\">\n<!--\n  more\n-->\n<!ENTITY IDS_U \"\xC3\xA9t\xC3\xA9\">\n");
+    EXPECT_EQ(l.size(), 4u);
+    struct Case {
+        std::wstring in, out;
+    };
+    const Case cases[] = {
+        {L"$IDS_A;", L"Alpha"},
+        {L"-  $IDS_A;\n$IDS_A;", L"-  Alpha\nAlpha"},
+        {L"$IDS_Q;", L"say \"hi\""},
+        {L"$IDS_E;", std::wstring(L"<&> \"x\" A") + wchar_t(0x263A)},
+        {L"$IDS_U;", std::wstring(L"") + wchar_t(0xE9) + L"t" + wchar_t(0xE9)},
+        {L"$IDS_MISSING;", L"$IDS_MISSING;"},
+        {L"$IDS_A", L"$IDS_A"},
+        {L"$$IDS_A;;", L"$Alpha;"},
+        {L"Unexpected Error", L"Unexpected Error"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(l.localize(c.in), c.out) << narrow(c.in);
+}
+
+TEST(LocaleTable, AMalformedTableIsRefusedWithItsLineAndTheOldTableKept) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"<!ENTITY IDS_A \"A\">\nIDS_B = B\n", 2, "expected '<!ENTITY'"},
+        {"<!ENTITY IDS_A \"A\">\n<!ENTITY IDS_B \"B>\n", 2, "runs past its line"},
+        {"<!ENTITY IDS_A \"A\"\n", 2, "expected '>'"},
+        {"\n\n<!ENTITY  \"A\">", 3, "expected an entity name"},
+        {"<!ENTITY IDS_A \"A\">\n<!ENTITY IDS_A \"again\">\n", 2, "defined twice"},
+        {"<!ENTITY IDS_A \"&nbsp;\">", 1, "unknown entity"},
+        {"<!ENTITY IDS_A \"&#0;\">", 1, "bad character reference"},
+        {"<!-- open\n", 1, "comment without its end"},
+    };
+    Locale l;
+    l.load("<!ENTITY IDS_KEEP \"kept\">");
+    for (const auto& c : cases) {
+        const std::string msg = errorOf([&] { l.load(c.text, L"chrome://base/locale/strings.dtd"); });
+        EXPECT_NE(msg.find("strings.dtd:" + std::to_string(c.line) + ": "), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
+        EXPECT_EQ(l.localize(L"$IDS_KEEP;"), L"kept");
+    }
+}
+
+TEST_F(ToolkitTest, ImagesLoadByAddressAndTellIt) {
+    auto t = package.toolkit();
+    SmartPtr<Image> img = t->loadImage(L"chrome://base/content/bitmaps/0201_PS.bmp");
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->getAddress(), L"chrome://base/content/bitmaps/0201_PS.bmp");
+    EXPECT_EQ(img->getBytes(), "BMxx");
+    EXPECT_EQ(t->loadImage("chrome://base/content/bitmaps/0201_PS.bmp"), img);
+    EXPECT_FALSE(t->loadImage(L"chrome://base/content/bitmaps/0201_LS.bmp"));
+}
+
+TEST(PackageLocale, TheDriverPackageTableLoads) {
+    auto t = packageToolkit();
+    EXPECT_EQ(t->localize(L"$IDS_DRAWER_POPUP_CONFIRM;"), L"Confirm");
+    EXPECT_EQ(t->localize(L"$IDS_TAB_BASIC;"), L"Basic");
+    SmartPtr<BackingStore> table = t->resolve(L"chrome://base/locale/strings.dtd");
+    Locale copy;
+    copy.load(table, L"strings.dtd");
+    EXPECT_EQ(copy.size(), t->size());
+}
+
+}  // namespace
