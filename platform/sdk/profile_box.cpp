@@ -1,0 +1,116 @@
+#include "sdk/profile_box.h"
+
+#include "quil/exception.h"
+#include "quil/services/file.h"
+#include "quil/services/file_backing_store_io.h"
+#include "quil/strings.h"
+#include "quil/xul/gui.h"
+#include "sdk/ui_host.h"
+
+namespace {
+
+const char* kUserFolder = "quillnest.user.path";
+
+// Text safe inside a double-quoted XML attribute.
+std::string attributeText(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+UIHost& ProfileIO::host() const {
+    if (!host_) throw Quil::Exception("the profile box is not attached to a host");
+    return *host_;
+}
+
+std::string ProfileIO::PathOf(const std::wstring& name) const {
+    const Quil::Properties& config = host().getConfig();
+    const Quil::Property* folder = config.find(kUserFolder);
+    if (!folder || folder->isEmpty())
+        throw Quil::Exception(std::string("the host configuration has no \"") + kUserFolder + "\" for the profile");
+    const Quil::Property* prefix = config.find("quillnest.prefix");
+    const std::string fileName = (prefix ? prefix->text() : std::string()) + Quil::narrow(name);
+    if (fileName.empty()) throw Quil::Exception("a profile needs a file name");
+    return (Quil::File(folder->text()) / fileName).getPath();
+}
+
+void ProfileIO::Save(const std::wstring& name) const {
+    UIHost& h = host();
+    if (!h.GetModel()) throw Quil::Exception("the host has no settings model");
+    Quil::Services::FileBackingStoreIO(Quil::File(PathOf(name)), Quil::Services::FileBackingStoreIO::kCreateFolder)
+        .save(h.GetModel()->GetSettings());
+}
+
+void ProfileIO::Save(const std::string& name) const { Save(Quil::widen(name)); }
+
+void ProfileIO::Load(const std::wstring& name) const {
+    UIHost& h = host();
+    Quil::SmartPtr<Model> model = h.GetModel();
+    if (!model) throw Quil::Exception("the host has no settings model");
+    Quil::Properties profile;
+    Quil::Services::FileBackingStoreIO(Quil::File(PathOf(name))).load(profile);
+
+    Quil::State::Transition t;
+    for (const auto& e : profile)
+        if (model->findFeature(e.key)) t.assign(e.key, Quil::Property(e.value.text()));
+    h.ApplyTransition(t, false, true);
+    h.profileLoaded.emit(LoadProfileEventArg(true));
+}
+
+void ProfileIO::Load(const std::string& name) const { Load(Quil::widen(name)); }
+
+CommonProfileBox::CommonProfileBox() = default;
+CommonProfileBox::~CommonProfileBox() = default;
+
+void CommonProfileBox::Attach(UIHost& host, Quil::SmartPtr<Quil::XUL::GUI> gui, const std::wstring& paneId) {
+    host_ = &host;
+    profile_.setHost(&host);
+    gui_ = std::move(gui);
+    pane_ = gui_ && !paneId.empty() ? gui_->findControl(paneId) : nullptr;
+    if (!pane_) return;
+
+    const std::wstring buttonId = paneId + L"_defaults";
+    Quil::SmartPtr<Quil::XUL::Button> button(gui_->findControl(buttonId));
+    if (!button) {
+        const std::string tag = Quil::narrow(pane_->getTag());
+        const std::string xml = "<overlay><" + tag + " id=\"" + attributeText(Quil::narrow(paneId)) + "\"><button id=\"" +
+                                attributeText(Quil::narrow(buttonId)) + "\" label=\"$IDS_DEFAULTS;\"/></" + tag +
+                                "></overlay>";
+        gui_->addOverlayText(xml, L"profile box of " + paneId);
+        button = Quil::SmartPtr<Quil::XUL::Button>(gui_->findControl(buttonId));
+    }
+    // One relay per button, however often the box is attached.
+    if (button && button != button_) {
+        button->clicked.connect(this, &CommonProfileBox::onDefaultsButton);
+        button_ = button;
+    }
+}
+
+void CommonProfileBox::Attach(UIHost* host, Quil::SmartPtr<Quil::XUL::GUI> gui, const std::wstring& paneId) {
+    if (!host) throw Quil::Exception("the profile box is attached without a host");
+    Attach(*host, std::move(gui), paneId);
+}
+
+void CommonProfileBox::onDefaultsButton(Quil::EventArg<Quil::XUL::Button> e) {
+    if (host_) host_->RestoreGroupDefaults(Model::kAllGroup, true);
+    defaultsClicked_.emit(e);
+}
+
+bool CommonProfileBox::IsJobCancelled() const {
+    if (!host_) return false;
+    const Quil::Property* flag = host_->getConfig().find("quillnest.profile.jobcancelled");
+    return flag && flag->toBool();
+}
+
+Quil::SmartPtr<Quil::XUL::GUI> CommonProfileBox::getGUI() const { return gui_; }
+Quil::SmartPtr<Quil::XUL::Visible> CommonProfileBox::getPane() const { return pane_; }
+Quil::SmartPtr<Quil::XUL::Button> CommonProfileBox::getDefaultsButton() const { return button_; }
