@@ -1,0 +1,4 @@
+#include "basic/tab_paper_dialog.h"
+
+TabPaperDialog::TabPaperDialog() = default;
+TabPaperDialog::~TabPaperDialog() = default;

@@ -1,0 +1,519 @@
+#include "host/scenario.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "quil/exception.h"
+#include "quil/peer.h"
+#include "quil/services/stand_in.h"
+#include "quil/strings.h"
+#include "quil/xul/controls.h"
+#include "quil/xul/list_data.h"
+#include "quil/xul/user_agent.h"
+
+namespace quilhost {
+
+using Quil::SmartPtr;
+using Quil::narrow;
+using Quil::widen;
+namespace XUL = Quil::XUL;
+
+namespace {
+
+struct Failure {
+    std::string reason;
+};
+
+[[noreturn]] void fail(std::string reason) { throw Failure{std::move(reason)}; }
+
+void need(const std::vector<std::string>& w, std::size_t min, std::size_t max, const char* usage) {
+    if (w.size() < min || w.size() > max) fail(std::string("usage: ") + usage);
+}
+
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+const char* stateName(int state) {
+    switch (state) {
+        case 0: return "normal";
+        case 1: return "unavailable";
+        case 2: return "hidden";
+        default: return "state?";
+    }
+}
+
+std::string quote(const std::wstring& text) {
+    std::string s = narrow(text);
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string ScenarioError::text() const { return file + ":" + std::to_string(line) + ": " + reason; }
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t' && line[i] != '\r'))) {
+            const char c = line[i];
+            if (c == '"') {
+                quoted = !quoted;
+                ++i;
+            } else if (quoted && c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                word += line[i + 1];
+                i += 2;
+            } else {
+                word += c;
+                ++i;
+            }
+        }
+        if (quoted) fail("unterminated quote");
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The plugin library, loaded once by its path.
+class PluginLibrary {
+public:
+    using Factory = UIPlugin* (*)(Quil::Host*, Quil::Properties, const std::string&, void*,
+                                  SmartPtr<Quil::RefCount>);
+
+    explicit PluginLibrary(const std::string& path) {
+        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) fail("cannot load the plugin library " + path + ": " + dlerror());
+        factory_ = reinterpret_cast<Factory>(dlsym(handle_, "createPlugin"));
+        if (!factory_) fail("the plugin library " + path + " has no createPlugin");
+    }
+    ~PluginLibrary() {
+        // The library stays loaded until the process ends: objects made by it
+        // may still be released after the runner is gone.
+    }
+    SmartPtr<UIPlugin> create(Quil::Host* host, const std::string& name) const {
+        return SmartPtr<UIPlugin>(factory_(host, Quil::Properties(), name, nullptr, SmartPtr<Quil::RefCount>()));
+    }
+
+private:
+    void* handle_ = nullptr;
+    Factory factory_ = nullptr;
+};
+
+Runner::Runner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
+    Quil::StandIn::reset();
+    toolkit_ = XUL::Toolkit::create(options_.packageDir);
+}
+
+Runner::~Runner() {
+    plugins_.clear();
+    gui_ = nullptr;
+    if (host_) host_->setGUI(nullptr);
+    host_ = nullptr;
+}
+
+void Runner::runFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ScenarioError{path, 0, "cannot open the scenario"};
+    const auto slash = path.find_last_of('/');
+    scenarioDir_ = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        try {
+            runCommand(splitWords(line));
+        } catch (const Failure& f) {
+            throw ScenarioError{path, number, f.reason};
+        } catch (const Quil::Exception& e) {
+            throw ScenarioError{path, number, e.message()};
+        } catch (const std::exception& e) {
+            throw ScenarioError{path, number, e.what()};
+        }
+    }
+}
+
+void Runner::runCommand(const std::vector<std::string>& w) {
+    if (w.empty()) return;
+    const std::string& c = w[0];
+    if (c == "config") {
+        cmdConfig(w);
+    } else if (c == "registry") {
+        cmdRegistry(w);
+    } else if (c == "form") {
+        cmdForm(w);
+    } else if (c == "model") {
+        cmdModel(w);
+    } else if (c == "set") {
+        cmdSet(w);
+    } else if (c == "attach") {
+        cmdAttach(w);
+    } else if (c == "click" || c == "toggle" || c == "choose" || c == "type" || c == "tab") {
+        cmdUserAction(w);
+    } else if (c == "on") {
+        cmdOn(w);
+    } else if (c == "answer") {
+        cmdAnswer(w);
+    } else if (c == "preprint") {
+        cmdPreprint(w);
+    } else if (c == "print") {
+        cmdPrint(w);
+    } else if (c == "defaults") {
+        cmdDefaults(w);
+    } else if (c == "region") {
+        need(w, 2, 2, "region inch|metric");
+        if (w[1] != "inch" && w[1] != "metric") fail("region is inch or metric, not " + w[1]);
+        Quil::StandIn::setInchRegion(w[1] == "inch");
+    } else if (c == "osversion") {
+        need(w, 3, 3, "osversion MAJOR MINOR");
+        Quil::StandIn::setOsVersion(static_cast<unsigned>(std::stoul(w[1])), static_cast<unsigned>(std::stoul(w[2])));
+    } else if (c == "username") {
+        need(w, 2, 2, "username NAME");
+        Quil::StandIn::setUserName(widen(w[1]));
+    } else if (c == "echo") {
+        std::string text;
+        for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+        out_ << text << "\n";
+    } else {
+        fail("unknown command \"" + c + "\"");
+    }
+    // Control returns to the event loop: deferred events are delivered.
+    Quil::XUL::Peer::processEvents();
+}
+
+void Runner::ensureHost() {
+    if (host_) return;
+    host_ = Quil::makeObject<UIHost>();
+    host_->setToolkit(toolkit_);
+}
+
+Model& Runner::model() {
+    ensureHost();
+    if (!host_->GetModel()) {
+        host_->SetModel(Model::load(options_.packageDir + "/models/default.xml"));
+    }
+    return *host_->GetModel();
+}
+
+void Runner::cmdConfig(const std::vector<std::string>& w) {
+    need(w, 3, 3, "config KEY VALUE");
+    ensureHost();
+    host_->getConfig()[w[1]] = w[2];
+}
+
+void Runner::cmdRegistry(const std::vector<std::string>& w) {
+    need(w, 3, 3, "registry NAME VALUE");
+    ensureHost();
+    const std::string printer = host_->getConfig()["quillnest.printer.name"].text();
+    Quil::StandIn::setRegistryValue(std::string_view(printer), std::string_view(w[1]), std::string_view(w[2]));
+}
+
+void Runner::cmdForm(const std::vector<std::string>& w) {
+    need(w, 4, 4, "form NAME WIDTH HEIGHT");
+    ensureHost();
+    const std::wstring printer = widen(host_->getConfig()["quillnest.printer.name"].text());
+    auto forms = Quil::StandIn::printerForms(printer);
+    std::size_t used = 0;
+    const long width = std::stol(w[2], &used);
+    if (used != w[2].size() || width <= 0) fail("form width must be a positive number of micrometres");
+    const long height = std::stol(w[3], &used);
+    if (used != w[3].size() || height <= 0) fail("form height must be a positive number of micrometres");
+    forms.push_back({widen(w[1]), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+    Quil::StandIn::setPrinterForms(printer, forms);
+}
+
+void Runner::cmdModel(const std::vector<std::string>& w) {
+    need(w, 2, 2, "model FILE");
+    ensureHost();
+    std::string path = w[1];
+    if (path.empty() || path[0] != '/') {
+        const std::string local = scenarioDir_ + "/" + path;
+        path = std::ifstream(local) ? local : options_.packageDir + "/models/" + path;
+    }
+    host_->SetModel(Model::load(path));
+}
+
+void Runner::checkFeatureValue(const std::string& feature, const std::string& value) {
+    const Model::Feature* f = model().findFeature(feature);
+    if (!f) fail("unknown option \"" + feature + "\"");
+    if (f->isList && std::find(f->options.begin(), f->options.end(), value) == f->options.end())
+        fail("\"" + value + "\" is not an option of \"" + feature + "\"");
+}
+
+void Runner::cmdSet(const std::vector<std::string>& w) {
+    if (w.size() < 3 || w.size() % 2 == 0) fail("usage: set FEATURE VALUE [FEATURE VALUE ...]");
+    Quil::State::Transition t;
+    for (std::size_t i = 1; i + 1 < w.size(); i += 2) {
+        checkFeatureValue(w[i], w[i + 1]);
+        t.assign(w[i], w[i + 1]);
+    }
+    host_->ApplyTransition(t, false, true);
+}
+
+void Runner::createPlugins() {
+    if (!library_) library_ = std::make_unique<PluginLibrary>(options_.libraryPath);
+    plugins_.clear();
+    for (const char* name : {"basic", "finishing", "others"}) {
+        SmartPtr<UIPlugin> p = library_->create(host_.get(), name);
+        if (!p) fail(std::string("createPlugin gave no plugin for \"") + name + "\"");
+        plugins_.push_back(p);
+    }
+}
+
+void Runner::cmdAttach(const std::vector<std::string>& w) {
+    need(w, 2, 2, "attach MODE");
+    model();
+    host_->getConfig()["UIMode"] = w[1];
+    gui_ = XUL::GUI::create(toolkit_);
+    host_->setGUI(gui_);
+    createPlugins();
+    for (auto& p : plugins_) p->AttachGUI(gui_);
+    gui_->notifyLoaded();
+    if (gui_->getRootElement()) gui_->show();
+}
+
+XUL::UserAgent Runner::user() {
+    if (!gui_) fail("no document: attach first");
+    return XUL::UserAgent(gui_);
+}
+
+void Runner::cmdUserAction(const std::vector<std::string>& w) {
+    const std::string& c = w[0];
+    if (c == "choose" || c == "type") {
+        need(w, 3, 3, c == "choose" ? "choose ID VALUE" : "type ID TEXT");
+    } else {
+        need(w, 2, 2, (c + " ID").c_str());
+    }
+    XUL::UserAgent agent = user();
+    const std::wstring id = widen(w[1]);
+    if (!gui_->findControl(id)) fail("unknown control \"" + w[1] + "\"");
+    if (c == "click" || c == "toggle") {
+        agent.click(id);
+    } else if (c == "choose") {
+        agent.choose(id, widen(w[2]));
+    } else if (c == "type") {
+        agent.type(id, widen(w[2]));
+    } else {
+        agent.selectTab(id);
+    }
+}
+
+std::wstring Runner::pageAddress(const std::string& page) const {
+    std::string address = page;
+    if (address.rfind("chrome://", 0) != 0) {
+        if (address.size() < 4 || address.compare(address.size() - 4, 4, ".xul") != 0) address += ".xul";
+        address = "chrome://base/content/" + address;
+    }
+    if (!toolkit_->exists(widen(address))) fail("unknown page \"" + page + "\"");
+    return widen(address);
+}
+
+void Runner::cmdOn(const std::vector<std::string>& w) {
+    if (w.size() < 3) fail("usage: on PAGE [ACTION ...] accept|cancel");
+    const std::wstring address = pageAddress(w[1]);
+    XUL::DialogScript script;
+    const std::string& closing = w.back();
+    if (closing == "accept") {
+        script.closing = XUL::DialogScript::Accept;
+    } else if (closing == "cancel") {
+        script.closing = XUL::DialogScript::Cancel;
+    } else {
+        fail("a dialog script ends with accept or cancel, not \"" + closing + "\"");
+    }
+    for (std::size_t i = 2; i + 1 < w.size(); ++i) {
+        const std::string& a = w[i];
+        const auto colon = a.find(':');
+        if (colon == std::string::npos) fail("an action is KIND:ID[=VALUE], not \"" + a + "\"");
+        const std::string kind = a.substr(0, colon);
+        std::string id = a.substr(colon + 1), value;
+        const auto eq = id.find('=');
+        if (eq != std::string::npos) {
+            value = id.substr(eq + 1);
+            id = id.substr(0, eq);
+        }
+        if (id.empty()) fail("an action names a control: \"" + a + "\"");
+        if (kind == "click" || kind == "toggle") {
+            script.steps.push_back(XUL::ScriptStep::click(widen(id)));
+        } else if (kind == "choose" && eq != std::string::npos) {
+            script.steps.push_back(XUL::ScriptStep::choose(widen(id), widen(value)));
+        } else if (kind == "type" && eq != std::string::npos) {
+            script.steps.push_back(XUL::ScriptStep::type(widen(id), widen(value)));
+        } else if (kind == "tab") {
+            script.steps.push_back(XUL::ScriptStep::selectTab(widen(id)));
+        } else {
+            fail("unknown dialog action \"" + a + "\"");
+        }
+    }
+    toolkit_->scriptDialog(address, std::move(script));
+}
+
+void Runner::cmdAnswer(const std::vector<std::string>& w) {
+    need(w, 3, 3, "answer messagebox|save|load VALUE");
+    const std::string& kind = w[1];
+    const std::string& v = w[2];
+    if (kind == "messagebox") {
+        static const std::map<std::string, int> names = {{"ok", 1}, {"cancel", 2}, {"yes", 6}, {"no", 7}};
+        auto it = names.find(v);
+        int answer = 0;
+        if (it != names.end()) {
+            answer = it->second;
+        } else {
+            std::size_t used = 0;
+            try {
+                answer = std::stoi(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != v.size()) fail("a message box answer is ok, cancel, yes, no or a number");
+        }
+        toolkit_->scriptMessageBox(answer);
+    } else if (kind == "save" || kind == "load") {
+        const std::wstring location = v == "cancel" ? std::wstring() : widen(v);
+        if (kind == "save") {
+            toolkit_->scriptSaveDialog(location);
+        } else {
+            toolkit_->scriptLoadDialog(location);
+        }
+    } else {
+        fail("unknown answer kind \"" + kind + "\"");
+    }
+}
+
+void Runner::cmdPreprint(const std::vector<std::string>& w) {
+    need(w, 1, 1, "preprint");
+    model();
+    if (plugins_.empty()) createPlugins();
+    bool prompt = false;
+    for (auto& p : plugins_) {
+        const bool wants = p->CheckPrePrintPopups();
+        out_ << "preprint " << p->GetName() << ": " << (wants ? "prompt" : "none") << "\n";
+        prompt = prompt || wants;
+    }
+    if (prompt) {
+        // The print path: a document of its own in pre-print mode, where the
+        // plugins run their prompts once it is loaded.
+        const Quil::Property mode = host_->getConfig()["UIMode"];
+        host_->getConfig()["UIMode"] = "PrePrint";
+        auto gui = XUL::GUI::create(toolkit_);
+        std::vector<SmartPtr<UIPlugin>> printing;
+        for (const char* name : {"basic", "finishing", "others"}) printing.push_back(library_->create(host_.get(), name));
+        for (auto& p : printing) p->AttachGUI(gui);
+        gui->notifyLoaded();
+        host_->getConfig()["UIMode"] = mode;
+    }
+    out_ << "CancelJob=" << model().GetOption("CancelJob").text() << "\n";
+}
+
+void Runner::cmdDefaults(const std::vector<std::string>& w) {
+    need(w, 2, 2, "defaults GROUP");
+    model();
+    host_->RestoreGroupDefaults(w[1], true);
+}
+
+void Runner::cmdPrint(const std::vector<std::string>& w) {
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print calls [PREFIX]");
+    const std::string& what = w[1];
+    if (what == "settings") {
+        printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
+    } else if (what == "control") {
+        need(w, 3, 3, "print control ID");
+        printControl(widen(w[2]));
+    } else if (what == "shown") {
+        need(w, 2, 2, "print shown");
+        printShown();
+    } else if (what == "calls") {
+        need(w, 2, 3, "print calls [PREFIX]");
+        for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";
+        Quil::StandIn::clearCalls();
+    } else {
+        fail("unknown output \"" + what + "\"");
+    }
+}
+
+void Runner::printSettings(const std::vector<std::string>& features) {
+    Model& m = model();
+    if (features.empty()) {
+        for (const auto& f : m.features()) out_ << f.name << "=" << m.GetOption(f.name).text() << "\n";
+        return;
+    }
+    for (const auto& name : features) {
+        if (!m.findFeature(name) && !m.isDescriptionOption(name) && !m.GetSettings().exists(name))
+            fail("unknown option \"" + name + "\"");
+        out_ << name << "=" << m.GetOption(name).text() << "\n";
+    }
+}
+
+void Runner::printControl(const std::wstring& id) {
+    if (!gui_) fail("no document: attach first");
+    SmartPtr<XUL::Visible> c = gui_->findControl(id);
+    if (!c) {
+        // A control of a dialog still open.
+        for (auto* d : toolkit_->getModalStack()) {
+            if ((c = d->findControl(id))) break;
+        }
+    }
+    if (!c) fail("unknown control \"" + narrow(id) + "\"");
+    out_ << narrow(id) << ": " << narrow(c->getTag()) << " visible=" << boolText(c->isVisible())
+         << " enabled=" << boolText(c->isEnabled());
+    if (SmartPtr<XUL::Toggle> t{c}) out_ << " checked=" << boolText(t->isChecked());
+    if (SmartPtr<XUL::TextBox> t{c}) out_ << " text=" << quote(t->getDisplayText());
+    if (SmartPtr<XUL::Label> l{c}) out_ << " label=" << quote(toolkit_->localize(l->getLabel()));
+    if (SmartPtr<XUL::Button> b{c}) out_ << " label=" << quote(toolkit_->localize(b->getLabel()));
+    if (SmartPtr<XUL::TabPanel> p{c}) {
+        auto page = p->getSelectedPage();
+        out_ << " selected=" << (page ? narrow(page->getId()) : std::string("none"));
+    }
+    out_ << "\n";
+    SmartPtr<XUL::ListData> data;
+    if (SmartPtr<XUL::ComboBox> cb{c}) data = cb->getData();
+    if (SmartPtr<XUL::ListBox> lb{c}) data = lb->getData();
+    if (data) {
+        const std::size_t selected = data->getSelectedIndex();
+        for (std::size_t i = 0; i < data->getCount(); ++i) {
+            XUL::ListItem& item = data->getItem(i);
+            out_ << (i == selected ? "  * " : "    ") << narrow(item.getValue()) << " "
+                 << quote(toolkit_->localize(item.getText())) << " " << stateName(item.getState()) << "\n";
+        }
+    }
+}
+
+void Runner::printShown() {
+    const auto& shown = toolkit_->getShown();
+    for (; shownPrinted_ < shown.size(); ++shownPrinted_) {
+        const auto& r = shown[shownPrinted_];
+        switch (r.kind) {
+            case XUL::ShownRecord::Dialog:
+                out_ << "dialog " << narrow(r.address) << " " << (r.accepted ? "accepted" : "cancelled") << "\n";
+                break;
+            case XUL::ShownRecord::MessageBox:
+                out_ << "message " << quote(toolkit_->localize(r.text)) << " caption "
+                     << quote(toolkit_->localize(r.caption)) << " styles " << r.style << " " << r.flags
+                     << " answer " << r.answer << "\n";
+                break;
+            case XUL::ShownRecord::SaveDialog:
+            case XUL::ShownRecord::LoadDialog:
+                out_ << (r.kind == XUL::ShownRecord::SaveDialog ? "save " : "load ") << quote(toolkit_->localize(r.title))
+                     << " filter " << quote(r.filter) << " -> " << quote(r.location) << "\n";
+                break;
+        }
+    }
+}
+
+}  // namespace quilhost

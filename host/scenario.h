@@ -1,0 +1,84 @@
+#pragma once
+// The scenario runner of quilhost: one command a line, '#' starts a comment
+// line. A command that cannot be carried out stops the run with the file, the
+// line and the reason.
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quil/smart_ptr.h"
+#include "quil/xul/gui.h"
+#include "quil/xul/toolkit.h"
+#include "sdk/ui_host.h"
+#include "sdk/ui_plugin.h"
+
+namespace quilhost {
+
+// A failure that names where in the scenario it happened.
+struct ScenarioError {
+    std::string file;
+    int line = 0;
+    std::string reason;
+    std::string text() const;
+};
+
+// Splits a command line into words. Double quotes group words; inside them a
+// backslash makes the next quote or backslash stand for itself.
+std::vector<std::string> splitWords(const std::string& line);
+
+class PluginLibrary;
+
+struct Options {
+    std::string packageDir;
+    std::string libraryPath;
+};
+
+class Runner {
+public:
+    Runner(Options options, std::ostream& out);
+    ~Runner();
+
+    // Runs a scenario file; raises ScenarioError.
+    void runFile(const std::string& path);
+    // Runs one command (for a line of a file).
+    void runCommand(const std::vector<std::string>& words);
+
+private:
+    void cmdConfig(const std::vector<std::string>& w);
+    void cmdRegistry(const std::vector<std::string>& w);
+    void cmdForm(const std::vector<std::string>& w);
+    void cmdModel(const std::vector<std::string>& w);
+    void cmdSet(const std::vector<std::string>& w);
+    void cmdAttach(const std::vector<std::string>& w);
+    void cmdUserAction(const std::vector<std::string>& w);
+    void cmdOn(const std::vector<std::string>& w);
+    void cmdAnswer(const std::vector<std::string>& w);
+    void cmdPreprint(const std::vector<std::string>& w);
+    void cmdPrint(const std::vector<std::string>& w);
+    void cmdDefaults(const std::vector<std::string>& w);
+
+    void ensureHost();
+    Model& model();
+    Quil::XUL::UserAgent user();
+    void createPlugins();
+    void printControl(const std::wstring& id);
+    void printSettings(const std::vector<std::string>& features);
+    void printShown();
+    std::wstring pageAddress(const std::string& page) const;
+    void checkFeatureValue(const std::string& feature, const std::string& value);
+    void finishAction();
+
+    Options options_;
+    std::ostream& out_;
+    std::string scenarioDir_;
+    std::unique_ptr<PluginLibrary> library_;
+    Quil::SmartPtr<Quil::XUL::Toolkit> toolkit_;
+    Quil::SmartPtr<UIHost> host_;
+    Quil::SmartPtr<Quil::XUL::GUI> gui_;
+    std::vector<Quil::SmartPtr<UIPlugin>> plugins_;
+    std::size_t shownPrinted_ = 0;
+};
+
+}  // namespace quilhost
