@@ -233,11 +233,19 @@ void Model::drain() {
     }
 }
 
+// A pair without a feature is refused before anything is written.
+static void checkPairs(const Quil::State::Transition& transition) {
+    for (const auto& pair : transition)
+        if (pair.first.empty()) throw Quil::Exception("a transition assigns an option to no feature");
+}
+
 void Model::apply(const Quil::State::Transition& transition, bool announceAll) {
+    checkPairs(transition);
     run([&] { applyNow(transition, announceAll); });
 }
 
 void Model::post(const Quil::State::Transition& transition) {
+    checkPairs(transition);
     if (depth_ == 0) {
         apply(transition, false);
         return;

@@ -150,12 +150,37 @@ TEST_F(Transitions, FeaturesTheModelDoesNotDeclare) {
     EXPECT_FALSE(model.IsOptionEnabled("Extra", "x"));
 }
 
+TEST_F(Transitions, APairWithoutAFeatureIsRefusedBeforeAnythingIsWritten) {
+    watchAll();
+    Quil::State::Transition t = transition({{"Paper", "A3"}});
+    t.assign("", Quil::Property("x"));
+    EXPECT_THROW(host->ApplyTransition(t), Quil::Exception);
+    EXPECT_THROW(host->PostTransition(t), Quil::Exception);
+    EXPECT_EQ(model.GetOption("Paper"), "A4");
+    EXPECT_FALSE(model.GetSettings().exists(""));
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(Transitions, NullTransitionAppliesNothing) {
     watchAll();
     host->ApplyTransition(Quil::SmartPtr<Quil::State::Transition>());
     EXPECT_TRUE(log.empty());
     ASSERT_EQ(host->transitionLog().size(), 1u);
     EXPECT_TRUE(host->transitionLog()[0].pairs.empty());
+}
+
+TEST(TransitionPairs, AssigningAgainReplacesInPlace) {
+    Quil::State::Transition t("Paper", "A3");
+    EXPECT_FALSE(t.isEmpty());
+    t.assign("Duplex", Quil::Property("Booklet")).assign("Paper", Quil::Property(L"Letter"));
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t.pairs()[0].first, "Paper");
+    EXPECT_EQ(t.pairs()[0].second, "Letter");
+    EXPECT_EQ(*t.find("Duplex"), "Booklet");
+    EXPECT_TRUE(t.remove("Paper"));
+    EXPECT_FALSE(t.remove("Paper"));
+    EXPECT_FALSE(t.contains("Paper"));
+    EXPECT_TRUE(Quil::State::Transition().isEmpty());
 }
 
 TEST(Permissions, ConditionsOnOneFeatureAreAlternativesAndAcrossFeaturesAllMustHold) {
