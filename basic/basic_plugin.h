@@ -48,6 +48,29 @@ public:
     void OnGUILoaded(Quil::SmartPtr<Quil::XUL::GUI> loadedGui);
     void OnPrePrintGUILoaded(Quil::SmartPtr<Quil::XUL::GUI> loadedGui);
 
+    // --- Tab wiring (basic_wiring.cpp) ---
+    void OnTabPanelShown(Quil::EventArg<Quil::XUL::Visible> e);
+
+    // --- Paper size, source and type rules (paper_rules.cpp) ---
+
+    // --- Copies, orientation, colour and scaling (basic_controls.cpp) ---
+
+    // --- Tab paper (tab_paper*.cpp) ---
+
+    // --- Driver margins and scale (driver_margins.cpp, scale.cpp) ---
+
+    // --- Custom paper entries of the size lists (custom_paper_entries.cpp) ---
+    // Refreshes the printer key from "quillnest.printer.name" and replaces
+    // customPapers by the printer's custom papers within the model's limits.
+    void ReloadCustomPapers();
+    // Appends the "OPS_" and "PPS_" entries of customPapers with plain labels.
+    void AppendCustomPaperEntries();
+    // Gives the entries of customPapers their label in the unit in force.
+    void RelabelCustomPaperEntries();
+    void OnSettingsImported(ImportExportEventArg e);
+
+    // --- PrintTicket conversion (print_ticket*.cpp) ---
+
     // Members, in the order their destruction relies on (last destroyed first).
     Quil::SmartPtr<TabPaperDialog> tabPaperDialog;
     Quil::Signal<Quil::EventArg<Quil::XUL::Visible>> tabPaperRequested;

@@ -1,0 +1,179 @@
+#include "basic/custom_paper_entries.h"
+
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "basic/basic_plugin.h"
+#include "forms/custom_paper_limits.h"
+#include "quil/services/system.h"
+#include "quil/strings.h"
+
+namespace {
+
+using Quil::SmartPtr;
+using Quil::XUL::DefaultListData;
+
+const wchar_t kOriginalPrefix[] = L"OPS_";
+const wchar_t kPrintPrefix[] = L"PPS_";
+
+SmartPtr<DefaultListData> listOf(const SmartPtr<Quil::XUL::ComboBox>& combo) {
+    return combo ? SmartPtr<DefaultListData>(combo->getData()) : nullptr;
+}
+
+bool hasPrefix(const std::wstring& value, const wchar_t* prefix) { return value.rfind(prefix, 0) == 0; }
+
+void removeEntries(DefaultListData& list, const wchar_t* prefix) {
+    for (std::size_t i = list.getCount(); i-- > 0;)
+        if (hasPrefix(list.getItem(i).getValue(), prefix)) list.remove(i);
+}
+
+// What a list had selected before a rebuild, and where that entry is now.
+struct Remembered {
+    std::size_t index = 0;
+    std::wstring value;
+    bool customSelected = false;
+    std::size_t restore = 0;
+};
+
+Remembered remember(DefaultListData& list) {
+    Remembered r;
+    r.index = list.getSelectedIndex();
+    if (r.index < list.getCount()) r.value = list.getItem(r.index).getValue();
+    return r;
+}
+
+void emitSelection(const SmartPtr<Quil::XUL::ComboBox>& combo, DefaultListData& list, std::size_t index) {
+    list.select(index);
+    combo->selectionChanged.emit(Quil::EventArg<Quil::XUL::ComboBox>(combo, static_cast<std::int32_t>(index)));
+}
+
+// Removes both lists' entries and appends one pair per form; fills in where
+// the remembered entries went (when given).
+void rebuild(DefaultListData& original, DefaultListData& print, const std::vector<Form>& forms, CustomPaperLabel kind,
+             Remembered* rememberedOriginal, Remembered* rememberedPrint) {
+    removeEntries(original, kOriginalPrefix);
+    removeEntries(print, kPrintPrefix);
+    for (Remembered* r : {rememberedOriginal, rememberedPrint}) {
+        if (!r) continue;
+        DefaultListData& list = r == rememberedOriginal ? original : print;
+        r->customSelected = r->index >= list.getCount();
+        r->restore = 0;
+    }
+    for (const Form& f : forms) {
+        const std::wstring label = CustomPaperEntryLabel(f, kind);
+        const std::wstring ops = kOriginalPrefix + f.name, pps = kPrintPrefix + f.name;
+        original.pushBack(label, ops);
+        print.pushBack(label, pps);
+        if (rememberedOriginal && rememberedOriginal->customSelected && ops == rememberedOriginal->value)
+            rememberedOriginal->restore = original.getCount() - 1;
+        if (rememberedPrint && rememberedPrint->customSelected && pps == rememberedPrint->value)
+            rememberedPrint->restore = print.getCount() - 1;
+    }
+}
+
+void applyPair(UIHost& host, const std::string& feature, const Quil::Property& value) {
+    Quil::State::Transition t;
+    t.assign(feature, value);
+    host.ApplyTransition(t, true, true);
+}
+
+}  // namespace
+
+std::wstring CustomPaperEntryLabel(const Form& form, CustomPaperLabel kind) {
+    if (kind == CustomPaperLabel::Plain) return form.name;
+    std::wostringstream out;
+    out.imbue(std::locale::classic());
+    out << form.name << L" (" << std::fixed;
+    switch (kind) {
+        case CustomPaperLabel::Millimetres:
+            out << std::setprecision(1) << form.width / 1000.0 << L" x " << form.height / 1000.0 << L"mm)";
+            break;
+        case CustomPaperLabel::Inches:
+            out << std::setprecision(2) << form.width / 25400.0 << L" x " << form.height / 25400.0 << L"inch)";
+            break;
+        default:
+            out << std::setprecision(2) << form.width / 1000.0 / 25.4 << L" x " << form.height / 1000.0 / 25.4
+                << L"inch)";
+            break;
+    }
+    return out.str();
+}
+
+void BasicPlugin::ReloadCustomPapers() {
+    auto model = uiHost().GetModel();
+    printerKey = Quil::PrinterKey(uiHost().getConfig()["quillnest.printer.name"].wtext());
+    const std::string modelSelection = model->GetOption("ModelSelection").text();
+    const std::string kallistor = model->GetOption("KallistorModel").text();
+    customPapers = GetCustomPapers(printerKey);
+    Quil::SmartPtr<Quil::CustomPaperSizeLimits> limits(new Quil::CustomPaperSizeLimits(modelSelection, kallistor));
+    if (limits) FilterFormsByLimits(*limits, customPapers);
+}
+
+void BasicPlugin::AppendCustomPaperEntries() {
+    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    for (const Form& f : customPapers) {
+        if (original) original->pushBack(f.name, kOriginalPrefix + f.name);
+        if (print) print->pushBack(f.name, kPrintPrefix + f.name);
+    }
+}
+
+void BasicPlugin::RelabelCustomPaperEntries() {
+    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    std::wstring unit = uiHost().GetModel()->GetOption("CusPapSizUnit").wtext();
+    if (unit == L"RegionUnit") unit = Quil::isInchRegion() ? L"INCH" : L"MM";
+    const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::Inches;
+    for (const Form& f : customPapers) {
+        const std::wstring label = CustomPaperEntryLabel(f, kind);
+        for (auto [list, prefix] : {std::pair{original, kOriginalPrefix}, std::pair{print, kPrintPrefix}}) {
+            if (!list) continue;
+            const std::wstring value = prefix + f.name;
+            for (std::size_t i = 0; i < list->getCount(); ++i)
+                if (list->getItem(i).getValue() == value) list->setLabel(i, label);
+        }
+    }
+}
+
+void BasicPlugin::OnSettingsImported(ImportExportEventArg) {
+    UIHost& host = uiHost();
+    ReloadCustomPapers();
+    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    // Before the tab was loaded there are no lists to rebuild.
+    if (!original || !print) return;
+    Remembered ro = remember(*original), rp = remember(*print);
+    host.SetUpdating(true);
+    rebuild(*original, *print, customPapers, CustomPaperLabel::Millimetres, &ro, &rp);
+    if (ro.customSelected) emitSelection(originalPaperSize, *original, ro.restore);
+    if (rp.customSelected) {
+        std::size_t index = rp.restore;
+        if (index == 0 && host.GetModel()->GetOption("_2SidePrinting").text() == "Booklet") {
+            const std::wstring regionPaper = Quil::isInchRegion() ? L"Letter" : L"A4";
+            for (std::size_t i = 0; i < print->getCount(); ++i)
+                if (print->getItem(i).getValue() == regionPaper) index = i;
+        }
+        emitSelection(printPaperSize, *print, index);
+    }
+    host.SetUpdating(false);
+}
+
+void RebuildCustomPaperEntriesOnListAccept(UIHost& host, SmartPtr<Quil::XUL::GUI> listDialogDocument,
+                                           const std::vector<Form>& appliedForms, const std::wstring& unit) {
+    SmartPtr<Quil::XUL::GUI> document = listDialogDocument ? listDialogDocument->getParent() : nullptr;
+    SmartPtr<Quil::XUL::ComboBox> originalBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"OriginalPaperSize")) : nullptr;
+    SmartPtr<Quil::XUL::ComboBox> printBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"PrintPaperSize")) : nullptr;
+    auto original = listOf(originalBox), print = listOf(printBox);
+    const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::InchesFromList;
+    host.SetUpdating(true);
+    // The lists live on the Basic tab; a document without it has none.
+    if (original && print) rebuild(*original, *print, appliedForms, kind, nullptr, nullptr);
+    auto model = host.GetModel();
+    if (model->GetOption("OriginalPaperSize").text() == "Custom") {
+        applyPair(host, "CustomOriginalPaperSize", model->GetOption("CustomOriginalPaperSize"));
+        applyPair(host, "OriginalPaperSize", "Custom");
+    }
+    if (model->GetOption("PrintPaperSize").text() == "Custom") {
+        applyPair(host, "CustomPrintPaperSize", model->GetOption("CustomPrintPaperSize"));
+        applyPair(host, "PrintPaperSize", "Custom");
+    }
+    host.SetUpdating(false);
+}
