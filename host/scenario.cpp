@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -125,6 +128,24 @@ Runner::~Runner() {
     gui_ = nullptr;
     if (host_) host_->setGUI(nullptr);
     host_ = nullptr;
+    if (!scratch_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_, ignored);
+    }
+}
+
+const std::string& Runner::scratchDir() {
+    if (scratch_.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quilhost-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) fail("cannot make a scratch folder");
+        scratch_ = pattern;
+    }
+    return scratch_;
+}
+
+void Runner::expandWords(std::vector<std::string>& words) {
+    for (auto& w : words)
+        if (w.rfind("@tmp", 0) == 0) w = scratchDir() + w.substr(4);
 }
 
 void Runner::runFile(const std::string& path) {
@@ -139,7 +160,9 @@ void Runner::runFile(const std::string& path) {
         const auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         try {
-            runCommand(splitWords(line));
+            auto words = splitWords(line);
+            expandWords(words);
+            runCommand(words);
         } catch (const Failure& f) {
             throw ScenarioError{path, number, f.reason};
         } catch (const Quil::Exception& e) {

@@ -69,6 +69,10 @@ private:
     std::wstring pageAddress(const std::string& page) const;
     void checkFeatureValue(const std::string& feature, const std::string& value);
     void finishAction();
+    // The run's scratch folder, made on first use and removed with the runner;
+    // a word beginning with "@tmp" stands for it.
+    const std::string& scratchDir();
+    void expandWords(std::vector<std::string>& words);
 
     Options options_;
     std::ostream& out_;
@@ -79,6 +83,7 @@ private:
     Quil::SmartPtr<Quil::XUL::GUI> gui_;
     std::vector<Quil::SmartPtr<UIPlugin>> plugins_;
     std::size_t shownPrinted_ = 0;
+    std::string scratch_;
 };
 
 }  // namespace quilhost
