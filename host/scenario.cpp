@@ -461,6 +461,12 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
     } else if (what == "shown") {
         need(w, 2, 2, "print shown");
         printShown();
+    } else if (what == "forms") {
+        need(w, 2, 2, "print forms");
+        ensureHost();
+        const std::wstring printer = widen(host_->getConfig()["quillnest.printer.name"].text());
+        for (const auto& f : Quil::StandIn::printerForms(printer))
+            out_ << "form " << quote(f.name) << " " << f.width << " " << f.height << "\n";
     } else if (what == "calls") {
         need(w, 2, 3, "print calls [PREFIX]");
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";
