@@ -4,12 +4,14 @@ namespace Quil::XUL {
 
 FinishingPlugin::FinishingPlugin(Quil::Host* host, const std::string& name, const Quil::Properties& dictionary,
                                  Quil::SmartPtr<Quil::RefCount> store)
-    : UIPlugin(host, name, dictionary, std::move(store)), PTPlugin(host), posterSize("_2x2") {}
+    : UIPlugin(host, name, dictionary, store), PTPlugin(host), posterSize("_2x2") {}
 
 FinishingPlugin::~FinishingPlugin() = default;
 
 void FinishingPlugin::Hook0() {}
 void FinishingPlugin::Hook1() {}
+
+UIHost& FinishingPlugin::uiHost() const { return dynamic_cast<UIHost&>(getHost()); }
 
 Quil::SmartPtr<Quil::Dom::Node> FinishingPlugin::GetPrintCapabilities() {
     return Quil::SmartPtr<Quil::Dom::Node>(new Quil::Dom::Node("PrintCapabilities", "psf", "psf"));

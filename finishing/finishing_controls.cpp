@@ -1,0 +1,31 @@
+#include "finishing/finishing_plugin.h"
+
+namespace Quil::XUL {
+
+void FinishingPlugin::OnBookletDetailsClicked(Quil::EventArg<Button>) {}
+
+void FinishingPlugin::OnCustomMarginClicked(Quil::EventArg<Button>) {}
+
+void FinishingPlugin::On2SidePrintingChanged(ModelSelectionChange&) {}
+
+void FinishingPlugin::OnNin1Changed(ModelSelectionChange&) {}
+
+void FinishingPlugin::OnNin1BorderChanged(ModelSelectionChange&) {}
+
+void FinishingPlugin::OnPosterPrintChanged(ModelSelectionChange&) {}
+
+void FinishingPlugin::OnCustomMarginChanged(ModelSelectionChange&) {}
+
+void FinishingPlugin::OnFoldingEnableChanged(ModelEnableChange&) {}
+
+void FinishingPlugin::OnPosterPrintEnableChanged(ModelEnableChange&) {}
+
+void FinishingPlugin::OnCustomMarginEnableChanged(ModelEnableChange&) {}
+
+void FinishingPlugin::OnNin1BorderToggled(Quil::EventArg<Toggle>) {}
+
+void FinishingPlugin::OnCustomMarginToggled(Quil::EventArg<Toggle>) {}
+
+void FinishingPlugin::OnPosterPrintToggled(Quil::EventArg<Toggle>) {}
+
+}  // namespace Quil::XUL
