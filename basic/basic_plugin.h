@@ -50,14 +50,60 @@ public:
 
     // --- Tab wiring (basic_wiring.cpp) ---
     void OnTabPanelShown(Quil::EventArg<Quil::XUL::Visible> e);
+    // The late step connects its slots on its first run for a loaded page
+    // only, so that a second shown does not double every dialog and message.
+    bool lateSlotsConnected = false;
 
     // --- Paper size, source and type rules (paper_rules.cpp) ---
+    void OnOriginalPaperSizeSelected(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void OnPrintPaperSizeSelected(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void OnPaperSourceSelected(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void OnPaperTypeSelected(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void OnComboBoxChanged(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void OnOriginalPaperSizeChanged(ModelSelectionChange& e);
+    void OnPrintPaperSizeChanged(ModelSelectionChange& e);
+    void OnListOptionChanged(ModelSelectionChange& e);
+    void OnPaperSourceChanged(ModelSelectionChange& e);
+    void OnPaperSourceBypassSelected(ModelSelectionChange& e);
+    void OnPaperSourceDrawerCheck(ModelSelectionChange& e);
+    void OnListOptionEnableChanged(ModelEnableChange& e);
+    void OnPaperSizeEnableChanged(ModelEnableChange& e);
+    // Set while a person's choice in the paper source list is applied: the
+    // drawer warning answers that choice, not a ticket, profile or defaults.
+    bool choosingPaperSource = false;
 
     // --- Copies, orientation, colour and scaling (basic_controls.cpp) ---
+    void OnColorGroupChanged(ModelSelectionChange& e);
+    void OnMaxNumCopiesChanged(ModelSelectionChange& e);
+    void OnCustomPaperSizeChanged(ModelSelectionChange& e);
+    void OnColorChanged(ModelSelectionChange& e);
+    void OnTextOptionChanged(ModelSelectionChange& e);
+    void OnOrientationChanged(ModelSelectionChange& e);
+    void OnManualScalingChanged(ModelSelectionChange& e);
+    void OnColorSelected(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void OnNumberOfCopiesChanged(Quil::SmartPtr<Quil::XUL::TextChangeEventArg> e);
+    void OnManualScaleValueChanged(Quil::SmartPtr<Quil::XUL::TextChangeEventArg> e);
+    void OnOrientationToggled(Quil::EventArg<Quil::XUL::Toggle> e);
+    void OnManualScaleToggled(Quil::EventArg<Quil::XUL::Toggle> e);
+    void OnColourDetailsClicked(Quil::EventArg<Quil::XUL::Button> e);
+    void OnTabEvent(Quil::EventArg<Quil::XUL::TabPanel> e);
+    void OnTabSelected(Quil::EventArg<Quil::XUL::TabPanel> e);
+
+    // --- Locale override (locale_override.cpp) ---
+    void OnLocalisationChanged(ModelSelectionChange& e);
 
     // --- Tab paper (tab_paper*.cpp) ---
+    void OnPrintPaperSizeTabCheck(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void OnPaperSourceTabPaperCheck(ModelSelectionChange& e);
+    void OnTabPaperRequested(Quil::EventArg<Quil::XUL::Visible> e);
+    void OnLoadProfile(LoadProfileEventArg e);
+    void OnSetDefaults(SetDefaultsEventArg e);
 
     // --- Driver margins and scale (driver_margins.cpp, scale.cpp) ---
+    void LoadDriverMargins(UIHost& host, const std::string& address, Quil::Properties& config);
+    void RecalculateScale();
+    void OnManualScaleValueOptionChanged(ModelSelectionChange& e);
+    void OnScalePaperSizeChanged(ModelSelectionChange& e);
 
     // --- Custom paper entries of the size lists (custom_paper_entries.cpp) ---
     // Refreshes the printer key from "quillnest.printer.name" and replaces

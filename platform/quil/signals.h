@@ -142,6 +142,11 @@ public:
 
     std::size_t slotCount() const { return slots_.size(); }
     bool empty() const { return slots_.empty(); }
+    // The slot at a place of the list, in calling order; null past the end.
+    // For reading the order in which slots were connected.
+    const SlotBase<Arg>* slotAt(std::size_t index) const {
+        return index < slots_.size() ? slots_[index].slot : nullptr;
+    }
 
     // Calls the slots in list order, each with its own copy of a by-value
     // argument. A slot that throws SuppressSignal ends the emission silently;

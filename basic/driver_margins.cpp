@@ -1,0 +1,3 @@
+#include "basic/basic_plugin.h"
+
+void BasicPlugin::LoadDriverMargins(UIHost&, const std::string&, Quil::Properties&) {}

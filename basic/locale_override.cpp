@@ -1,0 +1,3 @@
+#include "basic/basic_plugin.h"
+
+void BasicPlugin::OnLocalisationChanged(ModelSelectionChange&) {}

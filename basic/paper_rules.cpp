@@ -1,0 +1,291 @@
+#include "basic/paper_rules.h"
+
+#include "basic/basic_plugin.h"
+#include "quil/exception.h"
+#include "quil/services/system.h"
+#include "quil/strings.h"
+#include "quil/xul/dialogs.h"
+#include "quil/xul/list_data.h"
+#include "sdk/bypass_settings.h"
+
+namespace {
+
+using Quil::SmartPtr;
+using Quil::XUL::ComboBox;
+using Quil::XUL::DefaultListData;
+
+const char kBookletDetailsPage[] = "chrome://base/content/dlg_bookletdetails.xul";
+
+SmartPtr<DefaultListData> listOf(const SmartPtr<ComboBox>& combo) {
+    return combo ? SmartPtr<DefaultListData>(combo->getData()) : nullptr;
+}
+
+// The value of the item a choice landed on, or empty text when there is none.
+std::wstring chosenValue(const Quil::EventArg<ComboBox>& e) {
+    auto list = listOf(e.sender);
+    if (!list || e.index < 0) return std::wstring();
+    auto item = list->itemAt(static_cast<std::size_t>(e.index));
+    return item ? item->getValue() : std::wstring();
+}
+
+bool hasPrefix(const std::wstring& value, const wchar_t* prefix) { return value.rfind(prefix, 0) == 0; }
+
+std::string defaultPaper() { return Quil::isInchRegion() ? "Letter" : "A4"; }
+
+// A source that stands for a drawer with its facts in the model. "Auto" and
+// "Bypass" have none; neither has a source whose paper the model does not
+// record (a manual feed read from a ticket), so nothing empty is copied from
+// it and nothing is compared with it.
+bool isDrawerWithFacts(const Model& model, const std::string& source) {
+    if (source == "Auto" || source == "Bypass") return false;
+    return !model.GetOption(source + "_PaperSize").text().empty();
+}
+
+// Restores a flag however the apply it brackets ends.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = before_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
+}  // namespace
+
+std::string NormalizeRotatedPaperName(std::string name) {
+    if (name == "A4R") return "A4";
+    if (name == "LetterR") return "Letter";
+    if (name == "B5R") return "B5";
+    if (name == "ROC16KR") return "ROC16K";
+    return name;
+}
+
+// --- Choices in the lists ---
+
+void BasicPlugin::OnOriginalPaperSizeSelected(Quil::EventArg<ComboBox> e) {
+    const std::wstring value = chosenValue(e);
+    Quil::State::Transition t;
+    if (value.find(L"OPS_") != std::wstring::npos || value.find(L"PPS_") != std::wstring::npos) {
+        auto list = listOf(e.sender);
+        auto selected = list ? list->selectedItem() : nullptr;
+        const std::wstring entry = selected ? selected->getValue() : value;
+        t.assign("OriginalPaperSize", "Custom");
+        t.assign("CustomOriginalPaperSize", Quil::narrow(entry.size() > 4 ? entry.substr(4) : std::wstring()));
+    } else {
+        t.assign("OriginalPaperSize", Quil::narrow(value));
+        t.assign("CustomOriginalPaperSize", "");
+    }
+    uiHost().ApplyTransition(t, false, true);
+}
+
+void BasicPlugin::OnPrintPaperSizeSelected(Quil::EventArg<ComboBox> e) {
+    UIHost& host = uiHost();
+    auto model = host.GetModel();
+    std::string value = Quil::narrow(chosenValue(e));
+    Quil::State::Transition t;
+    if (value.find("PPS_") != std::string::npos) {
+        t.assign("CustomPrintPaperSize", value.substr(4));
+        value = "Custom";
+    } else {
+        t.assign("CustomPrintPaperSize", "");
+    }
+    t.assign("PrintPaperSize", value);
+    const std::string source = model->GetOption("PaperSource").text();
+    // The drawer's paper as stored: a rotated name differs from its list item.
+    if (isDrawerWithFacts(*model, source) && value != model->GetOption(source + "_PaperSize").text())
+        t.assign("PaperSource", "Auto");
+    host.ApplyTransition(t, false, true);
+}
+
+void BasicPlugin::OnPaperSourceSelected(Quil::EventArg<ComboBox> e) {
+    UIHost& host = uiHost();
+    auto model = host.GetModel();
+    const std::string source = Quil::narrow(chosenValue(e));
+    Quil::State::Transition t;
+    t.assign("PaperSource", source);
+    if (isDrawerWithFacts(*model, source)) {
+        const std::string type = model->GetOption(source + "_PaperType").text();
+        const std::string size = NormalizeRotatedPaperName(model->GetOption(source + "_PaperSize").text());
+        if (!type.empty()) t.assign("PaperType", type);
+        t.assign("PrintPaperSize", size);
+        if (size == "Custom") t.assign("CustomPrintPaperSize", model->GetOption("Custom" + source + "_PaperSize"));
+    }
+    FlagScope choosing(choosingPaperSource);
+    host.ApplyTransition(t, false, true);
+}
+
+void BasicPlugin::OnPaperTypeSelected(Quil::EventArg<ComboBox> e) {
+    UIHost& host = uiHost();
+    auto model = host.GetModel();
+    const std::string type = Quil::narrow(chosenValue(e));
+    Quil::State::Transition t;
+    t.assign("PaperType", type);
+    const std::string source = model->GetOption("PaperSource").text();
+    if (isDrawerWithFacts(*model, source) && type != model->GetOption(source + "_PaperType").text())
+        t.assign("PaperSource", "Auto");
+    host.ApplyTransition(t, false, true);
+}
+
+void BasicPlugin::OnComboBoxChanged(Quil::EventArg<ComboBox> e) {
+    if (!e.sender) return;
+    Quil::State::Transition t;
+    t.assign(Quil::narrow(e.sender->getId()), Quil::narrow(chosenValue(e)));
+    uiHost().ApplyTransition(t, false, true);
+}
+
+// --- The model's changes shown in the lists ---
+
+void BasicPlugin::OnOriginalPaperSizeChanged(ModelSelectionChange& e) {
+    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    auto list = listOf(combo);
+    if (!list) return;
+    UIHost& host = uiHost();
+    auto model = host.GetModel();
+    const std::string option = e.newOption.text();
+    std::wstring value = Quil::widen(option);
+    if (option == "Custom") value = L"OPS_" + model->GetOption("CustomOriginalPaperSize").wtext();
+    for (std::size_t i = 0; i < list->getCount(); ++i) {
+        const auto& item = list->getItem(i);
+        if (item.getValue() == value && !item.isGreyed()) {
+            list->select(i);
+            return;
+        }
+    }
+    // The fall-back is not posted again when it is the option that found no
+    // item: it would come straight back here.
+    const std::string fallback = defaultPaper();
+    if (option == fallback) return;
+    Quil::State::Transition t;
+    t.assign("CustomOriginalPaperSize", "");
+    t.assign("OriginalPaperSize", fallback);
+    host.PostTransition(t);
+}
+
+void BasicPlugin::OnPrintPaperSizeChanged(ModelSelectionChange& e) {
+    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    auto list = listOf(combo);
+    if (!list) return;
+    UIHost& host = uiHost();
+    auto model = host.GetModel();
+    const std::string option = e.newOption.text();
+    const std::string normalised = NormalizeRotatedPaperName(option);
+    if (normalised != option) {
+        // The unrotated name comes back through this handler.
+        host.PostTransition(Quil::State::Transition("PrintPaperSize", normalised));
+        return;
+    }
+    std::wstring value = Quil::widen(option);
+    if (option == "Custom") value = L"PPS_" + model->GetOption("CustomPrintPaperSize").wtext();
+    bool selected = false;
+    try {
+        auto& item = list->getItem(value);
+        if (!item.isGreyed()) {
+            list->select(value);
+            selected = true;
+        }
+    } catch (const Quil::XUL::KeyError&) {
+    }
+    Quil::State::Transition t;
+    const std::string source = model->GetOption("PaperSource").text();
+    if (isDrawerWithFacts(*model, source) && value != L"Original" &&
+        option != NormalizeRotatedPaperName(model->GetOption(source + "_PaperSize").text()))
+        t.assign("PaperSource", "Auto");
+    if (!selected) {
+        const std::string fallback = model->GetOption("_2SidePrinting").text() == "Booklet" ? defaultPaper() : "Original";
+        // As for the document size: the option that found no item is not
+        // posted once more.
+        if (option != fallback) {
+            t.assign("CustomPrintPaperSize", "");
+            t.assign("PrintPaperSize", fallback);
+        }
+    }
+    if (!t.isEmpty()) host.PostTransition(t);
+}
+
+void BasicPlugin::OnListOptionChanged(ModelSelectionChange& e) {
+    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    auto list = listOf(combo);
+    if (!list) return;
+    const std::size_t index = list->indexOf(e.newOption.wtext());
+    if (index != DefaultListData::npos && !list->getItem(index).isGreyed()) list->select(index);
+}
+
+void BasicPlugin::OnPaperSourceChanged(ModelSelectionChange& e) {
+    UIHost& host = uiHost();
+    auto model = host.GetModel();
+    const std::string source = e.newOption.text();
+    if (!isDrawerWithFacts(*model, source)) return;
+    std::string size = model->GetOption(source + "_PaperSize").text();
+    const std::string type = model->GetOption(source + "_PaperType").text();
+    Quil::State::Transition t;
+    if (size == "Custom") t.assign("CustomPrintPaperSize", model->GetOption("Custom" + source + "_PaperSize"));
+    size = NormalizeRotatedPaperName(size);
+    // An output size the user chose does not follow the drawer.
+    const std::string print = model->GetOption("PrintPaperSize").text();
+    if (print == "Original" && print != size) t.assign("PrintPaperSize", size);
+    if (!type.empty() && model->GetOption("PaperType").text() != type) t.assign("PaperType", type);
+    if (!t.isEmpty()) host.PostTransition(t);
+}
+
+void BasicPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
+    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    auto list = listOf(combo);
+    if (!list) return;
+    const std::size_t index = list->indexOf(e.option.wtext());
+    if (index != DefaultListData::npos) list->setGreyed(index, !e.enabled);
+}
+
+void BasicPlugin::OnPaperSizeEnableChanged(ModelEnableChange& e) {
+    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    auto list = listOf(combo);
+    if (!list) return;
+    const std::size_t index = list->indexOf(e.option.wtext());
+    if (index != DefaultListData::npos) list->setGreyed(index, !e.enabled);
+    // The custom paper entries stand for the option "Custom".
+    if (e.option.text() != "Custom") return;
+    for (std::size_t i = 0; i < list->getCount(); ++i) {
+        const std::wstring value = list->getItem(i).getValue();
+        if (hasPrefix(value, L"PPS_") || hasPrefix(value, L"OPS_")) list->setGreyed(i, !e.enabled);
+    }
+}
+
+// --- The bypass tray and the drawers' restrictions ---
+
+void BasicPlugin::OnPaperSourceBypassSelected(ModelSelectionChange& e) {
+    if (e.feature != "PaperSource" || e.newOption.text() != "Bypass" || e.oldOption.text() == "Bypass") return;
+    // The booklet details dialog shows these settings itself while it is open.
+    if (gui && gui->findDialog(kBookletDetailsPage)) return;
+    ShowBypassSettings(gui, &uiHost());
+}
+
+void BasicPlugin::OnPaperSourceDrawerCheck(ModelSelectionChange& e) {
+    if (!choosingPaperSource) return;
+    const std::wstring source = e.newOption.wtext();
+    if (source == L"Auto" || source == L"Bypass") return;
+    UIHost& host = uiHost();
+    const std::wstring attribute = host.GetModel()->GetOption(e.newOption.text() + "_Attribute").wtext();
+    if (attribute != L"OneSide" && attribute != L"Black" && attribute != L"OneSide_Black") return;
+    auto toolkit = host.getToolkit();
+    if (!toolkit) return;
+    const auto localize = [&](const wchar_t* key) { return toolkit->localize(key); };
+    std::wstring text = localize(L"$IDS_DRAWER_POPUP_ERRORMES_SETTING_NOT_ALLOWED;") + L"\n";
+    const std::wstring caption = localize(L"$IDS_DRAWER_POPUP_CONFIRM;");
+    const std::wstring colourLine = L"-  " + localize(L"$IDS_DRAWER_POPUP_COLOR;") + L"\n";
+    const std::wstring twoSidedLine = L"-  " + localize(L"$IDS_DRAWER_POPUP_2_SIDED_PRINTING;") + L"\n";
+    if (attribute == L"OneSide") {
+        text += twoSidedLine;
+    } else if (attribute == L"Black") {
+        text += colourLine;
+    } else {
+        text += colourLine + twoSidedLine;
+    }
+    text += localize(L"$IDS_DRAWER_POPUP_CONFIRM_PRINT_SETTING;");
+    // A notice only: whatever the answer, the drawer stays chosen.
+    SmartPtr<Quil::XUL::MessageBox> box(
+        new Quil::XUL::MessageBox(toolkit, gui ? gui->getRootElement() : nullptr, text, caption, 2, 0));
+    if (box) box->realize();
+}

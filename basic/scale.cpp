@@ -1,0 +1,7 @@
+#include "basic/basic_plugin.h"
+
+void BasicPlugin::RecalculateScale() {}
+
+void BasicPlugin::OnManualScaleValueOptionChanged(ModelSelectionChange&) {}
+
+void BasicPlugin::OnScalePaperSizeChanged(ModelSelectionChange&) {}
