@@ -9,6 +9,9 @@
 
 namespace Quil {
 
+// The characters that count as white space when text is trimmed.
+inline constexpr char WhiteSpace[] = " \t\n\v\f\r";
+
 // UTF-8 to wide text; malformed sequences become U+FFFD.
 QUIL_API std::wstring widen(std::string_view text);
 // Wide text to UTF-8; values that are not code points become U+FFFD.

@@ -1,6 +1,7 @@
 #include "sdk/ui_host.h"
 
 #include "quil/exception.h"
+#include "quil/services/stand_in.h"
 #include "quil/strings.h"
 #include "quil/xul/controls.h"
 #include "quil/xul/gui.h"
@@ -121,3 +122,13 @@ Quil::SmartPtr<Quil::XUL::Visible> UIHost::GetMessageArea() {
     if (!messageArea_) messageArea_ = Quil::SmartPtr<Quil::XUL::Visible>(new Quil::XUL::Box(L"hbox"));
     return messageArea_;
 }
+
+Quil::SmartPtr<Device> UIHost::GetDevice() const {
+    Quil::StandIn::ServiceCall call;
+    call.operation = "UIHost.GetDevice";
+    call.detail = device_ ? L"present" : L"none";
+    Quil::StandIn::record(std::move(call));
+    return device_;
+}
+
+void UIHost::SetDevice(Quil::SmartPtr<Device> device) { device_ = std::move(device); }

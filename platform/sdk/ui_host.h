@@ -18,6 +18,7 @@
 #include "quil/property.h"
 #include "quil/signals.h"
 #include "quil/smart_ptr.h"
+#include "sdk/device.h"
 #include "sdk/events.h"
 #include "sdk/model.h"
 
@@ -90,6 +91,11 @@ public:
     // The host's message area (shown above the tabs); made on first use.
     Quil::SmartPtr<Quil::XUL::Visible> GetMessageArea();
 
+    // The printer's device, or null when the printer has none (so at first).
+    // Every call is recorded ("UIHost.GetDevice": present or none).
+    Quil::SmartPtr<Device> GetDevice() const;
+    void SetDevice(Quil::SmartPtr<Device> device);
+
     // Broadcasts between the tabs.
     Quil::Signal<ImportExportEventArg> settingsImported;
     Quil::Signal<ImportExportEventArg> settingsExporting;
@@ -119,4 +125,5 @@ private:
     std::vector<bool> updatingLog_;
     std::vector<std::string> scopeLog_;
     Quil::SmartPtr<Quil::XUL::Visible> messageArea_;
+    Quil::SmartPtr<Device> device_;
 };
