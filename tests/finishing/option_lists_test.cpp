@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "finishing_fixture.h"
+
+namespace finishing_test {
+namespace {
+
+// Records what the model reports while another slot of the same signal runs.
+struct Probe : Quil::SignalTarget {
+    std::function<void()> onChange;
+    int permissionCalls = 0;
+    void optionChanged(ModelSelectionChange&) {
+        if (onChange) onChange();
+    }
+    void permissionChanged(ModelEnableChange&) { ++permissionCalls; }
+};
+
+struct OptionLists : FinishingTab {
+    void SetUp() override {
+        FinishingTab::SetUp();
+        attach();
+        user().selectTab(L"tab_finishing");
+        host->clearTransitionLog();
+    }
+};
+
+// ---------------------------------------------------------------- model option → list selection
+
+struct SelectCase {
+    const char* feature;
+    const char* option;
+    const char* selectedAfter;
+};
+
+TEST_F(OptionLists, AModelOptionSelectsItsItemWithoutATransitionInReturn) {
+    const SelectCase cases[] = {
+        {"Staple", "TopRight", "TopRight"},
+        {"HolePunch", "_3Holes", "_3Holes"},
+        {"Folding", "Folding", "Folding"},  // selected even though it is forbidden now
+        {"CopyHandling", "Group", "Group"},
+        {"_2SidePrinting", "ShortEdge", "ShortEdge"},
+        {"Nin1", "_16in1", "_16in1"},
+        {"Nin1Direction", "R2L", "R2L"},
+        {"Nin1Direction", "None", "R2L"},  // an option the list does not show: the selection stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.feature) + " := " + c.option);
+        host->clearTransitionLog();
+        set(c.feature, c.option);
+        EXPECT_EQ(selected(c.feature), c.selectedAfter);
+        EXPECT_EQ(model().GetOption(c.feature).text(), c.option);
+        EXPECT_EQ(applied(), (std::vector<Pairs>{{{c.feature, c.option}}}));
+    }
+}
+
+TEST_F(OptionLists, AnOptionMissingFromTheListLetsTheOtherSlotsRun) {
+    Probe after;
+    model().SelectionChanged("Staple").connect(&after, &Probe::optionChanged);
+    int calls = 0;
+    after.onChange = [&] { ++calls; };
+    list("Staple").remove(2);  // "TopRight"
+    set("Staple", "TopRight");
+    EXPECT_EQ(selected("Staple"), "None");
+    EXPECT_EQ(calls, 1);
+}
+
+// ---------------------------------------------------------------- permission → item state
+
+TEST_F(OptionLists, AForbiddenSelectedItemIsGreyedAndTheListFallsBackToItsFirstItem) {
+    set("HolePunch", "_2Holes");
+    set("PaperType", "Transparency");  // forbids every hole punch option but "None"
+    EXPECT_EQ(state("HolePunch", "_2Holes"), XUL::ItemUnavailable);
+    EXPECT_EQ(state("HolePunch", "_3Holes"), XUL::ItemUnavailable);
+    EXPECT_EQ(state("HolePunch", "None"), XUL::ItemNormal);
+    EXPECT_EQ(selected("HolePunch"), "None");
+    // The model keeps its option: the handler only follows the model.
+    EXPECT_EQ(model().GetOption("HolePunch").text(), "_2Holes");
+
+    set("PaperType", "Plain");
+    EXPECT_EQ(state("HolePunch", "_2Holes"), XUL::ItemNormal);
+    EXPECT_EQ(selected("HolePunch"), "None");
+}
+
+TEST_F(OptionLists, AForbiddenItemThatIsNotSelectedKeepsTheSelection) {
+    set("CopyHandling", "Group");
+    set("Staple", "TopLeft");  // rotated sets cannot be stapled
+    EXPECT_EQ(state("CopyHandling", "RotatedSort"), XUL::ItemUnavailable);
+    EXPECT_EQ(state("CopyHandling", "Group"), XUL::ItemNormal);
+    EXPECT_EQ(selected("CopyHandling"), "Group");
+}
+
+TEST_F(OptionLists, AHiddenItemStaysHiddenWhateverThePermissionSays) {
+    list("Staple").getItem(L"TopLeft").setState(XUL::ItemHidden);
+    set("PaperType", "Transparency");
+    EXPECT_EQ(state("Staple", "TopLeft"), XUL::ItemHidden);
+    EXPECT_EQ(state("Staple", "TopRight"), XUL::ItemUnavailable);
+    set("PaperType", "Plain");
+    EXPECT_EQ(state("Staple", "TopLeft"), XUL::ItemHidden);
+    EXPECT_EQ(state("Staple", "TopRight"), XUL::ItemNormal);
+}
+
+TEST_F(OptionLists, APermissionForAnOptionTheListLacksChangesNothing) {
+    list("HolePunch").remove(1);  // "_2Holes"
+    set("HolePunch", "_3Holes");
+    set("PaperType", "Tab");
+    EXPECT_EQ(values("HolePunch"), (std::vector<std::string>{"None", "_3Holes", "_4Holes"}));
+    EXPECT_EQ(state("HolePunch", "_3Holes"), XUL::ItemUnavailable);
+    EXPECT_EQ(selected("HolePunch"), "None");
+}
+
+TEST_F(OptionLists, BookletPermissionsGreyTheNupItemsAndAllowSaddleStitching) {
+    set("_2SidePrinting", "Booklet");
+    EXPECT_EQ(state("Staple", "Saddle"), XUL::ItemNormal);
+    EXPECT_EQ(state("Folding", "Folding"), XUL::ItemNormal);
+    for (const char* nup : {"_2in1", "_4in1", "_6in1", "_8in1", "_9in1", "_16in1"})
+        EXPECT_EQ(state("Nin1", nup), XUL::ItemUnavailable) << nup;
+    EXPECT_EQ(state("Nin1", "None"), XUL::ItemNormal);
+
+    set("_2SidePrinting", "LongEdge");  // saddle stitching and folding only make booklets
+    EXPECT_EQ(state("Staple", "Saddle"), XUL::ItemUnavailable);
+    EXPECT_EQ(state("Folding", "Folding"), XUL::ItemUnavailable);
+    for (const char* nup : {"_2in1", "_4in1", "_6in1", "_8in1", "_9in1", "_16in1"})
+        EXPECT_EQ(state("Nin1", nup), XUL::ItemNormal) << nup;
+}
+
+// ---------------------------------------------------------------- N-up direction permissions
+
+TEST_F(OptionLists, ForbiddenDirectionsAreHiddenAndAllowedOnesShown) {
+    set("Nin1", "_4in1");
+    EXPECT_EQ(state("Nin1Direction", "L2RC"), XUL::ItemNormal);
+    EXPECT_EQ(state("Nin1Direction", "R2LC"), XUL::ItemNormal);
+    set("Nin1Direction", "R2LC");
+    set("Nin1", "_2in1");  // column-first orders need four pages a sheet
+    EXPECT_EQ(state("Nin1Direction", "L2RC"), XUL::ItemHidden);
+    EXPECT_EQ(state("Nin1Direction", "R2LC"), XUL::ItemHidden);
+    EXPECT_EQ(state("Nin1Direction", "L2R"), XUL::ItemNormal);
+    EXPECT_EQ(selected("Nin1Direction"), "R2LC");  // the selection is not touched
+    set("Nin1", "_16in1");
+    EXPECT_EQ(state("Nin1Direction", "L2RC"), XUL::ItemNormal);
+}
+
+struct DirectionCase {
+    const char* option;
+    bool enabled;
+    int stateBefore, stateAfter;  // of the item "L2R"
+};
+
+TEST_F(OptionLists, DirectionPermissionsOfNoneOrOfDirectionsTheListLacksAreIgnored) {
+    Probe after;
+    model().EnableChanged("Nin1Direction").connect(&after, &Probe::permissionChanged);
+    const DirectionCase cases[] = {
+        {"None", true, XUL::ItemHidden, XUL::ItemHidden},
+        {"TopToBottom", true, XUL::ItemHidden, XUL::ItemHidden},  // no such item: nothing to show or hide
+        {"L2R", true, XUL::ItemUnavailable, XUL::ItemNormal},
+        {"L2R", false, XUL::ItemUnavailable, XUL::ItemHidden},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        list("Nin1Direction").getItem(L"L2R").setState(c.stateBefore);
+        const int before = after.permissionCalls;
+        ModelEnableChange e{"Nin1Direction", Quil::Property(c.option), c.enabled};
+        EXPECT_NO_THROW(model().EnableChanged("Nin1Direction").emit(e));
+        EXPECT_EQ(state("Nin1Direction", "L2R"), c.stateAfter);
+        EXPECT_EQ(after.permissionCalls, before + 1);  // the slots after this one still run
+    }
+}
+
+// ---------------------------------------------------------------- user's choice → transition
+
+struct ChoiceCase {
+    const char* list;
+    const char* value;
+};
+
+TEST_F(OptionLists, AUsersChoiceAppliesTheOneFeatureAndNothingElse) {
+    control("Nin1Direction")->enable();  // as the N-up handlers do once N-up is on
+    // The direction first: later N-up changes may grey it.
+    const ChoiceCase cases[] = {
+        {"Nin1Direction", "R2L"}, {"HolePunch", "_4Holes"}, {"CopyHandling", "RotatedSort"},
+        {"Nin1", "_9in1"},        {"Staple", "DualTop"},    {"_2SidePrinting", "LongEdge"},
+        {"_2SidePrinting", "ShortEdge"}, {"_2SidePrinting", "None"}, {"Staple", "None"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.value);
+        host->clearTransitionLog();
+        user().choose(Quil::widen(c.list), Quil::widen(c.value));
+        EXPECT_EQ(applied(), (std::vector<Pairs>{{{c.list, c.value}}}));
+        EXPECT_EQ(model().GetOption(c.list).text(), c.value);
+        EXPECT_EQ(selected(c.list), c.value);
+    }
+}
+
+TEST_F(OptionLists, AnItemTheModelForbidsCannotBeChosen) {
+    user().choose(L"_2SidePrinting", L"Booklet");
+    user().choose(L"Staple", L"Saddle");
+    user().choose(L"_2SidePrinting", L"LongEdge");
+    EXPECT_EQ(selected("Staple"), "None");  // the forbidden saddle stitch was selected
+    host->clearTransitionLog();
+    EXPECT_THROW(user().choose(L"Staple", L"Saddle"), Quil::Exception);
+    EXPECT_TRUE(applied().empty());
+}
+
+TEST_F(OptionLists, ASelectionEventOutsideTheListAppliesNothing) {
+    for (const char* id : {"Staple", "_2SidePrinting"}) {
+        SmartPtr<XUL::ListBox> box = listBox(id);
+        const auto count = static_cast<std::int32_t>(list(id).getCount());
+        for (std::int32_t index : {-1, count, count + 5})
+            EXPECT_NO_THROW(box->selectionChanged.emit(XUL::ListBoxEventArg(box, index))) << id << " " << index;
+        EXPECT_NO_THROW(box->selectionChanged.emit(XUL::ListBoxEventArg(nullptr, 0))) << id;
+    }
+    EXPECT_TRUE(applied().empty());
+    // An index within the list is applied whoever emits it.
+    SmartPtr<XUL::ListBox> staple = listBox("Staple");
+    staple->selectionChanged.emit(XUL::ListBoxEventArg(staple, 1));
+    EXPECT_EQ(applied(), (std::vector<Pairs>{{{"Staple", "TopLeft"}}}));
+}
+
+// ---------------------------------------------------------------- booklet paper
+
+struct BookletCase {
+    const char* name;
+    const char* paperSize;
+    const char* printPaperSize;
+    const char* originalPaperSize;
+    const char* modelSelection;
+    const char* fittedTo;  // null: no paper transition
+};
+
+TEST_F(OptionLists, ChoosingBookletFitsThePaperFirst) {
+    const BookletCase cases[] = {
+        {"unlisted paper", "Postcard", "Postcard", "Postcard", "EX-PERO", "A4"},
+        {"unlisted paper, output follows the original", "EnvelopeDL", "Original", "EnvelopeDL", "EX-PERO", "A4"},
+        {"listed paper, output follows the original", "Letter", "Original", "Legal", "EX-PERO", "Legal"},
+        {"listed paper, explicit output", "Letter", "A4", "Legal", "EX-PERO", nullptr},
+        {"last listed name", "Custom", "Original", "Custom", "EX-PERO", "Custom"},
+        {"listed name in another letter case", "letter", "A4", "A5", "EX-PERO", "A4"},
+        {"tab stock is not listed", "A4Tab", "A4Tab", "A4", "EX-PERO", "A4"},
+        {"Tarvu takes every paper as it is", "Postcard", "Original", "A5", "Tarvu", "A5"},
+        {"Tarvu, explicit output", "Postcard", "A3", "A5", "Tarvu", nullptr},
+        {"Brammeer, explicit output", "EnvelopeDL", "EnvelopeDL", "A4", "Brammeer", nullptr},
+        {"a name that only begins like a model", "Postcard", "Original", "A5", "Tarvu2", "A4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("_2SidePrinting", "None");
+        store("ModelSelection", c.modelSelection);
+        set("PaperSize", c.paperSize);
+        set("PrintPaperSize", c.printPaperSize);
+        set("OriginalPaperSize", c.originalPaperSize);
+        host->clearTransitionLog();
+
+        user().choose(L"_2SidePrinting", L"Booklet");
+
+        std::vector<Pairs> expected;
+        if (c.fittedTo) expected.push_back({{"PrintPaperSize", c.fittedTo}, {"PaperSize", c.fittedTo}});
+        expected.push_back({{"_2SidePrinting", "Booklet"}});
+        EXPECT_EQ(applied(), expected);
+        EXPECT_EQ(model().GetOption("_2SidePrinting").text(), "Booklet");
+        EXPECT_EQ(model().GetOption("PaperSize").text(), c.fittedTo ? c.fittedTo : c.paperSize);
+    }
+}
+
+TEST_F(OptionLists, TheBookletPaperIsAppliedWhileTheOldTwoSidedOptionHolds) {
+    set("_2SidePrinting", "LongEdge");
+    set("PaperSize", "Postcard");
+    Probe probe;
+    std::string twoSidedWhenFitted;
+    probe.onChange = [&] { twoSidedWhenFitted = model().GetOption("_2SidePrinting").text(); };
+    model().SelectionChanged("PrintPaperSize").connect(&probe, &Probe::optionChanged);
+    user().choose(L"_2SidePrinting", L"Booklet");
+    EXPECT_EQ(twoSidedWhenFitted, "LongEdge");
+}
+
+TEST_F(OptionLists, OnlyTheBookletItemRunsThePaperCheck) {
+    set("PaperSize", "Postcard");
+    host->clearTransitionLog();
+    user().choose(L"_2SidePrinting", L"LongEdge");
+    user().choose(L"_2SidePrinting", L"ShortEdge");
+    EXPECT_EQ(applied(), (std::vector<Pairs>{{{"_2SidePrinting", "LongEdge"}}, {{"_2SidePrinting", "ShortEdge"}}}));
+    EXPECT_EQ(model().GetOption("PaperSize").text(), "Postcard");
+}
+
+TEST_F(OptionLists, CheckBookletPaperSizeReadsTheModelNotTheList) {
+    set("PaperSize", "B4");
+    set("PrintPaperSize", "Original");
+    set("OriginalPaperSize", "B4");
+    host->clearTransitionLog();
+    plugin->CheckBookletPaperSize();
+    EXPECT_EQ(applied(), (std::vector<Pairs>{{{"PrintPaperSize", "B4"}, {"PaperSize", "B4"}}}));
+    EXPECT_EQ(model().GetOption("_2SidePrinting").text(), "None");
+}
+
+}  // namespace
+}  // namespace finishing_test
