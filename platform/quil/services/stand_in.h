@@ -25,7 +25,8 @@ struct QUIL_API ServiceCall {
     // "PrinterValue.read", "PrinterValue.exists", "PrinterValue.write",
     // "PrinterValue.remove", "PrinterKey.getData", "Spooler.EnumForms",
     // "Form.Add", "Form.Update", "Form.Delete", "GetCustomPapers",
-    // "GetVersionExW", "GetACP", "isInchRegion", "getUserName".
+    // "GetVersionExW", "GetACP", "isInchRegion", "getUserName", and the SDK
+    // stand-in's "ShowBypassSettings".
     std::string operation;
     // The printer addressed, for printer services; for a default key the
     // default printer's name at the time.
