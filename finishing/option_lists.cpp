@@ -51,7 +51,7 @@ void FinishingPlugin::OnListOptionChanged(ModelSelectionChange& e) {
 void FinishingPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
     SmartPtr<DefaultListData> data = findListData(e.feature);
     if (!data) return;
-    const std::wstring value = widen(narrow(e.option.wtext()));
+    const std::wstring value = e.option.wtext();
     const std::size_t count = data->getCount();
     for (std::size_t i = 0; i < count; ++i) {
         auto& item = dynamic_cast<DefaultListItem&>(data->getItem(i));
@@ -73,7 +73,7 @@ void FinishingPlugin::OnNin1DirectionEnableChanged(ModelEnableChange& e) {
     if (!data) return;
     // A direction the list does not offer has nothing to show or hide; the
     // model's other handlers of this change still run.
-    const std::size_t index = data->indexOf(widen(narrow(e.option.wtext())));
+    const std::size_t index = data->indexOf(e.option.wtext());
     if (index == DefaultListData::npos) return;
     data->getItem(index).setState(e.enabled ? ItemNormal : ItemHidden);
 }

@@ -4,6 +4,8 @@
 // loaded and shown.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -164,8 +166,10 @@ struct FinishingTab : PluginFixture {
     // Serves the document from a package of two pages: the preferences' tab
     // panel (or the given root page) and the given Finishing page.
     void usePages(const std::string& finishingPage, const std::string& mainPage = std::string()) {
+        // Tests run as parallel processes: the name is the process's own.
+        static int serial = 0;
         packageCopy = std::filesystem::temp_directory_path() /
-                      ("finishing_test_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                      ("finishing_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         std::filesystem::remove_all(packageCopy);
         writeFile(packageCopy / "base/content/main.xul",
                   mainPage.empty() ? readFile(QUIL_PACKAGE_DIR "/base/content/main.xul") : mainPage);
