@@ -17,6 +17,8 @@
 #include "quil/xul/controls.h"
 #include "quil/xul/list_data.h"
 #include "quil/xul/user_agent.h"
+#include "sdk/device.h"
+#include "sdk/rights.h"
 
 namespace quilhost {
 
@@ -120,6 +122,7 @@ private:
 
 Runner::Runner(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
     Quil::StandIn::reset();
+    SdkStandIn::resetRights();
     toolkit_ = XUL::Toolkit::create(options_.packageDir);
 }
 
@@ -200,6 +203,10 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdPrint(w);
     } else if (c == "defaults") {
         cmdDefaults(w);
+    } else if (c == "device") {
+        cmdDevice(w);
+    } else if (c == "rights") {
+        cmdRights(w);
     } else if (c == "region") {
         need(w, 2, 2, "region inch|metric");
         if (w[1] != "inch" && w[1] != "metric") fail("region is inch or metric, not " + w[1]);
@@ -260,6 +267,93 @@ void Runner::cmdForm(const std::vector<std::string>& w) {
     if (used != w[3].size() || height <= 0) fail("form height must be a positive number of micrometres");
     forms.push_back({widen(w[1]), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
     Quil::StandIn::setPrinterForms(printer, forms);
+}
+
+namespace {
+
+int wholeNumber(const std::string& word, const char* what) {
+    std::size_t used = 0;
+    int n = 0;
+    try {
+        n = std::stoi(word, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != word.size()) fail(std::string(what) + " must be a whole number, not \"" + word + "\"");
+    return n;
+}
+
+bool choice(const std::string& word, const char* yes, const char* no) {
+    if (word == yes) return true;
+    if (word == no) return false;
+    fail(std::string("expected ") + yes + " or " + no + ", not \"" + word + "\"");
+}
+
+}  // namespace
+
+void Runner::cmdDevice(const std::vector<std::string>& w) {
+    if (w.size() < 2) fail("usage: device network|local|none, or device ANSWER VALUE...");
+    ensureHost();
+    const std::string& what = w[1];
+    if (what == "network" || what == "local" || what == "none") {
+        need(w, 2, 2, "device network|local|none");
+        device_ = nullptr;
+        if (what != "none") {
+            device_ = Quil::makeObject<Device>();
+            device_->answers().network = what == "network";
+        }
+        host_->SetDevice(device_);
+        return;
+    }
+    if (!device_) fail("no device: \"device network\" or \"device local\" first");
+    Device::Answers& a = device_->answers();
+    if (what == "deptcode") {
+        need(w, 4, 4, "device deptcode SETTING MODE");
+        a.departmentCodeSetting = wholeNumber(w[2], "the department code setting");
+        a.departmentCodeMode = wholeNumber(w[3], "the department code mode");
+    } else if (what == "accept") {
+        need(w, 3, 3, "device accept CODE");
+        a.acceptedCodes.insert(w[2]);
+    } else if (what == "encryption") {
+        need(w, 3, 3, "device encryption on|off");
+        a.encryption = choice(w[2], "on", "off");
+    } else if (what == "auth") {
+        need(w, 3, 3, "device auth TYPE");
+        a.authenticationType = widen(w[2]);
+    } else if (what == "model") {
+        need(w, 3, 3, "device model NAME|unknown");
+        if (w[2] == "unknown") {
+            a.model.reset();
+        } else {
+            a.model = widen(w[2]);
+        }
+    } else if (what == "snmp") {
+        need(w, 4, 4, "device snmp OBJECT VALUE");
+        a.snmp[w[2]] = wholeNumber(w[3], "an SNMP value");
+    } else if (what == "address") {
+        need(w, 3, 4, "device address HOST [ipv6]");
+        if (w.size() == 4 && w[3] != "ipv6") fail("device address HOST takes only \"ipv6\" after it");
+        a.hostAddress = w[2];
+        a.ipv6 = w.size() == 4;
+    } else if (what == "resolve") {
+        need(w, 3, 3, "device resolve RESULT");
+        a.resolveResult = wholeNumber(w[2], "the address lookup result");
+    } else {
+        fail("unknown device answer \"" + what + "\"");
+    }
+}
+
+void Runner::cmdRights(const std::vector<std::string>& w) {
+    need(w, 3, 3, "rights admin|manage yes|no");
+    ensureHost();
+    const bool granted = choice(w[2], "yes", "no");
+    if (w[1] == "admin") {
+        SdkStandIn::setAdminRights(granted);
+    } else if (w[1] == "manage") {
+        SdkStandIn::setCanManagePrinter(widen(host_->getConfig()["quillnest.printer.name"].text()), granted);
+    } else {
+        fail("unknown right \"" + w[1] + "\"");
+    }
 }
 
 void Runner::cmdModel(const std::vector<std::string>& w) {

@@ -49,6 +49,8 @@ private:
     void cmdConfig(const std::vector<std::string>& w);
     void cmdRegistry(const std::vector<std::string>& w);
     void cmdForm(const std::vector<std::string>& w);
+    void cmdDevice(const std::vector<std::string>& w);
+    void cmdRights(const std::vector<std::string>& w);
     void cmdModel(const std::vector<std::string>& w);
     void cmdSet(const std::vector<std::string>& w);
     void cmdAttach(const std::vector<std::string>& w);
@@ -80,6 +82,8 @@ private:
     std::unique_ptr<PluginLibrary> library_;
     Quil::SmartPtr<Quil::XUL::Toolkit> toolkit_;
     Quil::SmartPtr<UIHost> host_;
+    // The printer's device, as the scenario set it up (null: none).
+    Quil::SmartPtr<Device> device_;
     Quil::SmartPtr<Quil::XUL::GUI> gui_;
     std::vector<Quil::SmartPtr<UIPlugin>> plugins_;
     std::size_t shownPrinted_ = 0;

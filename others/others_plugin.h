@@ -6,13 +6,17 @@
 #include <string>
 
 #include "forms/forms_list_data.h"
+#include "quil/event_arg.h"
 #include "quil/host.h"
 #include "quil/property.h"
 #include "quil/smart_ptr.h"
 #include "quil/xul/controls.h"
+#include "quil/xul/events.h"
 #include "quil/xul/gui.h"
+#include "sdk/events.h"
 #include "sdk/left_box.h"
 #include "sdk/profile_box.h"
+#include "sdk/ui_host.h"
 #include "sdk/ui_plugin.h"
 
 class OthersPlugin : public UIPlugin {
@@ -27,8 +31,80 @@ public:
     void Hook0() override;
     void Hook1() override;
     void AttachGUI(Quil::SmartPtr<Quil::XUL::GUI> attached) override;
+    bool CheckPrePrintPopups() override;
     std::string GetName() const override;
 
+    // --- Tab wiring (others_wiring.cpp) ---
+    // Slot of the GUI's loaded signal in "DocProp" and "PDC".
+    void OnGUILoaded(Quil::SmartPtr<Quil::XUL::GUI> loadedGui);
+
+    // --- Print-time prompts (preprint_prompts.cpp) ---
+    bool IsDeptCodePopupNeeded();
+    // Slots of the GUI's loaded signal in "PrePrint".
+    void RunDeptCodePopup(Quil::SmartPtr<Quil::XUL::GUI> loadedGui);
+    void RunLdapServerPopup(Quil::SmartPtr<Quil::XUL::GUI> loadedGui);
+
+    // --- Job options, resolution, job retention, default menu (job_options.cpp) ---
+    void OnOptionCheckBoxToggled(Quil::EventArg<Quil::XUL::Toggle> e);
+    void OnCheckOptionChanged(ModelSelectionChange& e);
+    void OnComboBoxChanged(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void OnListOptionChanged(ModelSelectionChange& e);
+    void OnDefMenuSettingsChanged(ModelSelectionChange& e);
+    void OnLetterHeadEnableChanged(ModelEnableChange& e);
+    void OnNoPrintBlankPagesEnableChanged(ModelEnableChange& e);
+    void OnResolutionChanged(ModelSelectionChange& e);
+    void OnFastPrintToggled(Quil::EventArg<Quil::XUL::Toggle> e);
+    void OnResolutionEnableChanged(ModelEnableChange& e);
+    // Lists the main GUI's tab pages in "cmb_DefMenSet"; falls back to the
+    // Basic tab when the option names none of them.
+    void PopulateDefMenuSettings();
+
+    // --- Nickname and department code (nickname_deptcode.cpp) ---
+    void OnNickNameChanged(ModelSelectionChange& e);
+    void OnDepartmentCodeChanged(ModelSelectionChange& e);
+    void OnNickNameTextChanged(Quil::SmartPtr<Quil::XUL::TextChangeEventArg> e);
+    void OnDepartmentCodeTextChanged(Quil::SmartPtr<Quil::XUL::TextChangeEventArg> e);
+    void FilterDeptCodeText(Quil::SmartPtr<Quil::XUL::TextChangeEventArg> e);
+    void OnPreAccept(Quil::SmartPtr<Quil::XUL::PreAcceptEventArg> e);
+
+    // --- SNMP and LDAP (snmp_ldap.cpp) ---
+    void OnSnmpCommunicationToggled(Quil::EventArg<Quil::XUL::Toggle> e);
+    void OnJobSnmpCommunicationChanged(ModelSelectionChange& e);
+    void OnJobSnmpCommunicationEnableChanged(ModelEnableChange& e);
+    void OnSnmpSettingsButton(Quil::EventArg<Quil::XUL::Button> e);
+    // Wiring steps: whether the LDAP row is used, and the job's SNMP setting
+    // taken from the customisation or the explicit setting.
+    void ApplyLdapRowRule();
+    void ApplySnmpDefault();
+    // Lists the LDAP servers of the settings in the main GUI's "LDAP".
+    void PopulateLdapServers();
+
+    // --- Tab availability and device link state (tab_availability.cpp) ---
+    void OnVisible(Quil::RawPtr<Quil::XUL::Visible> page);
+    void OnTabSelected(Quil::EventArg<Quil::XUL::TabPanel> e);
+    void OnDeckVistaLinkOptionChanged(ModelSelectionChange& e);
+
+    // --- Settings export (settings_export.cpp) ---
+    void OnExportClicked(Quil::EventArg<Quil::XUL::Button> e);
+    void OnSettingsExporting(ImportExportEventArg e);
+
+    // --- Settings import and the custom paper button (settings_import.cpp) ---
+    void OnImportClicked(Quil::EventArg<Quil::XUL::Button> e);
+    void OnSettingsImported(ImportExportEventArg e);
+    void OnCustomPaperSizeClicked(Quil::EventArg<Quil::XUL::Button> e);
+
+    // --- Restore all defaults (restore_defaults.cpp) ---
+    void OnRestoreAllDefaultsClicked(Quil::EventArg<Quil::XUL::Button> e);
+    void OnLeftBoxDefaults(Quil::EventArg<Quil::XUL::Button> e);
+
+    // --- ID print (id_print.cpp) ---
+    void OnIdPrintClicked(Quil::EventArg<Quil::XUL::Button> e);
+
+    // --- Version information and device web page (version_info.cpp) ---
+    void OnVersionInfoClicked(Quil::EventArg<Quil::XUL::Button> e);
+    void OnDeckVistaLinkClicked(Quil::EventArg<Quil::XUL::Label> e);
+
+    // Members, in declaration order.
     Quil::SmartPtr<Quil::XUL::GUI> gui;
     ControlMap comboBoxes;
     ControlMap checkBoxes;
@@ -48,4 +124,11 @@ public:
     bool restoreConfirmed = false;
     bool overwriteConfirmed = false;
     bool canAdminister = false;
+
+private:
+    UIHost& uiHost() const;
+    // The host configuration value as text; empty when it is not set (the
+    // configuration is not touched).
+    std::string configText(const char* key) const;
+    bool configFlag(const char* key) const;
 };

@@ -1,0 +1,3 @@
+#include "others/others_plugin.h"
+
+void OthersPlugin::OnIdPrintClicked(Quil::EventArg<Quil::XUL::Button>) {}

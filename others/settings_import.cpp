@@ -1,0 +1,7 @@
+#include "others/others_plugin.h"
+
+void OthersPlugin::OnImportClicked(Quil::EventArg<Quil::XUL::Button>) {}
+
+void OthersPlugin::OnSettingsImported(ImportExportEventArg) {}
+
+void OthersPlugin::OnCustomPaperSizeClicked(Quil::EventArg<Quil::XUL::Button>) {}

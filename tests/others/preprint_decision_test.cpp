@@ -1,0 +1,473 @@
+// Before a job prints: which prompts the Others plugin asks for, and the
+// runners that show them in the pre-print document.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "others_fixture.h"
+#include "quil/services/coders.h"
+
+namespace others_test {
+namespace {
+
+// A device that enforces department codes and accepts only "4711", and
+// settings that hold a code it rejects.
+struct PrePrint : OthersFixture {
+    SmartPtr<Device> device;
+
+    void SetUp() override {
+        OthersFixture::SetUp();
+        device = addDevice();
+        device->answers().departmentCodeSetting = 1;
+        device->answers().acceptedCodes = {"4711", "-1"};
+        device->answers().model = L"EX-PERO 4020";
+        set("JobSNMPCommunication", "SNMPCommunication");
+        set("DepartmentCode", "1234");
+        plugin = make();
+        calls();
+    }
+    void TearDown() override {
+        printing = nullptr;
+        device = nullptr;
+        OthersFixture::TearDown();
+    }
+    bool check() { return plugin->CheckPrePrintPopups(); }
+    bool deptFlag() { return configFlag("PopupDeptCode"); }
+    bool ldapFlag() { return configFlag("PopupLDAPServersList"); }
+    // The pre-print document, attached by a plugin of its own the way the
+    // host does it after the decision.
+    SmartPtr<OthersPlugin> printing;
+    void runPrompts() {
+        host->getConfig()["UIMode"] = "PrePrint";
+        auto document = XUL::GUI::create(toolkit);
+        printing = make();
+        printing->AttachGUI(document);
+        document->notifyLoaded();
+    }
+    void typeCode(const wchar_t* code, bool accept = true) {
+        script(kDeptCodePage, {XUL::ScriptStep::type(DlgCodeBox, code)}, accept);
+    }
+    static constexpr const wchar_t* DlgCodeBox = L"edt_InvDCDeptCodeToCheck";
+};
+
+struct DeptCase {
+    const char* name;
+    std::function<void(PrePrint&)> arrange;
+    bool prompt;
+};
+
+TEST_F(PrePrint, DepartmentCodeDecision) {
+    const DeptCase cases[] = {
+        {"a rejected code", [](PrePrint&) {}, true},
+        {"an accepted code", [](PrePrint& t) { t.set("DepartmentCode", "4711"); }, false},
+        {"SNMP off", [](PrePrint& t) { t.set("JobSNMPCommunication", "None"); }, false},
+        {"SNMP not allowed", [](PrePrint& t) { t.host->getConfig()["quillnest.snmp.allowed"] = "False"; }, false},
+        {"explicit customised SNMP off",
+         [](PrePrint& t) { t.set("ExplicitXMLJobSNMPCommunication", "None"); }, false},
+        {"explicit customised SNMP on",
+         [](PrePrint& t) {
+             t.set("JobSNMPCommunication", "None");
+             t.set("ExplicitXMLJobSNMPCommunication", "SNMPCommunication");
+         },
+         true},
+        {"explicit value while not customised",
+         [](PrePrint& t) {
+             t.set("XMLCustomisation", "false");
+             t.set("JobSNMPCommunication", "None");
+             t.set("ExplicitXMLJobSNMPCommunication", "SNMPCommunication");
+         },
+         false},
+        {"the device authenticates users", [](PrePrint& t) { t.device->answers().authenticationType = L"Local"; },
+         false},
+        {"an authenticating device of unknown model",
+         [](PrePrint& t) {
+             t.device->answers().authenticationType = L"Local";
+             t.device->answers().model.reset();
+         },
+         true},
+        {"codes not enforced", [](PrePrint& t) { t.device->answers().departmentCodeSetting = 2; }, false},
+        {"accepted stored code beside a rejected plain one",
+         [](PrePrint& t) { t.set("DepartmentCodeEx", Quil::EncodePassword("4711")); }, false},
+        {"stored code -1: the plain code is asked",
+         [](PrePrint& t) {
+             t.set("DepartmentCodeEx", Quil::EncodePassword("-1"));
+             t.set("DepartmentCode", "4711");
+         },
+         false},
+        {"stored code -1 and a rejected plain code",
+         [](PrePrint& t) { t.set("DepartmentCodeEx", Quil::EncodePassword("-1")); }, true},
+        {"rejected stored code beside an accepted plain one",
+         [](PrePrint& t) {
+             t.set("DepartmentCodeEx", Quil::EncodePassword("9999"));
+             t.set("DepartmentCode", "4711");
+         },
+         true},
+        {"wide stored code",
+         [](PrePrint& t) {
+             t.set("ExtendCharsforPassword", "True");
+             t.set("DepartmentCodeEx", Quil::EncodePasswordWide(L"4711"));
+         },
+         false},
+        {"user authentication in the settings", [](PrePrint& t) { t.set("UserAuthenticationType", "Local"); }, false},
+        {"no device", [](PrePrint& t) { t.host->SetDevice(nullptr); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange(*this);
+        calls();
+        EXPECT_EQ(check(), c.prompt);
+        EXPECT_EQ(deptFlag(), c.prompt);
+        EXPECT_FALSE(ldapFlag());
+        TearDown();
+    }
+}
+
+TEST_F(PrePrint, TheDeviceIsAskedInOrderAndNeverToldWhichCode) {
+    EXPECT_TRUE(check());
+    EXPECT_EQ(calls(), (Lines{"IsSnmpAllowed: yes", "UIHost.GetDevice: present", "Device.EnableQueries: on",
+                              "GetDeviceModel: EX-PERO 4020", "GetUserAuthenticationType EX-PERO / EX-PERO 4020: Off",
+                              "Device.GetDepartmentCodeSetting: 1", "Device.VerifyDepartmentCode: rejected",
+                              "Device.SnmpGet OID_vlumUserAuthenticationEnabled: no answer"}));
+}
+
+TEST_F(PrePrint, AKr3ModelAsksForTheUniversalAuthentication) {
+    set("kR3Model", "True");
+    check();
+    EXPECT_EQ(calls("GetUserAuthenticationType"), (Lines{"GetUserAuthenticationType Universal / EX-PERO 4020: Off"}));
+}
+
+TEST_F(PrePrint, TheCodeIsVerifiedEvenWhenUsersAuthenticateInTheSettings) {
+    set("UserAuthenticationType", "Local");
+    EXPECT_FALSE(check());
+    EXPECT_EQ(calls("Device.VerifyDepartmentCode"), (Lines{"Device.VerifyDepartmentCode: rejected"}));
+    EXPECT_TRUE(calls("Device.SnmpGet").empty());
+}
+
+TEST_F(PrePrint, WithoutADeviceNothingIsAskedOfIt) {
+    host->SetDevice(nullptr);
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha");
+    EXPECT_TRUE(check());  // the LDAP part still runs
+    EXPECT_FALSE(deptFlag());
+    EXPECT_TRUE(ldapFlag());
+    const Lines recorded = calls();
+    EXPECT_EQ(recorded, (Lines{"IsSnmpAllowed: yes", "UIHost.GetDevice: none"}));
+}
+
+struct LdapCase {
+    const char* name;
+    const char* authentication;
+    const char* names;
+    const char* chosen;
+    bool prompt;
+    const char* chosenAfter;
+};
+
+TEST_F(PrePrint, LdapServerDecision) {
+    const LdapCase cases[] = {
+        {"no server chosen", "LDAP", "alpha#beta", "", true, ""},
+        {"a listed server", "LDAP", "alpha#beta", "beta", false, "beta"},
+        {"a server not listed", "LDAP", "alpha#beta", "gamma", true, "gamma"},
+        // A part of a listed name is no server of the list.
+        {"the beginning of a listed name", "LDAP", "alpha#beta", "alp", true, "alp"},
+        {"a text across two names", "LDAP", "alpha#beta", "a#b", true, "a#b"},
+        {"the whole joined text", "LDAP", "alpha#beta", "alpha#beta", true, "alpha#beta"},
+        {"another authentication", "Local", "alpha#beta", "", false, ""},
+        {"no servers, one chosen", "LDAP", "", "gamma", false, ""},
+        {"no servers, no authentication", "Off", "", "gamma", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set("DepartmentCode", "4711");
+        set("UserAuthenticationType", c.authentication);
+        set("LDAPServerNames", c.names);
+        set("LDAP", c.chosen);
+        EXPECT_EQ(check(), c.prompt);
+        EXPECT_EQ(ldapFlag(), c.prompt);
+        EXPECT_EQ(option("LDAP"), c.chosenAfter);
+        TearDown();
+    }
+}
+
+TEST_F(PrePrint, NoLdapPromptForUniversalOrKr3Models) {
+    auto arrange = [&] {
+        set("DepartmentCode", "4711");
+        set("UserAuthenticationType", "LDAP");
+        set("LDAPServerNames", "alpha");
+    };
+    useModel(defaultModelWith({{R"(<entry name="ModelSelection" value="EX-PERO"/>)",
+                                R"(<entry name="ModelSelection" value="Universal"/>)"}}));
+    plugin = make();
+    arrange();
+    EXPECT_FALSE(check());
+
+    SetUp();
+    arrange();
+    set("kR3Model", "True");
+    EXPECT_FALSE(check());
+
+    // The model's own option does not decide: the customisation does.
+    SetUp();
+    arrange();
+    set("ModelSelection", "Universal");
+    EXPECT_TRUE(check());
+}
+
+TEST_F(PrePrint, EveryCheckStartsFromClearedFlags) {
+    host->getConfig()["PopupDeptCode"] = true;
+    host->getConfig()["PopupLDAPServersList"] = true;
+    set("DepartmentCode", "4711");
+    EXPECT_FALSE(check());
+    EXPECT_FALSE(deptFlag());
+    EXPECT_FALSE(ldapFlag());
+    set("DepartmentCode", "1234");
+    EXPECT_TRUE(check());
+    EXPECT_TRUE(deptFlag());
+    EXPECT_FALSE(ldapFlag());
+}
+
+TEST_F(PrePrint, UsersWhoAuthenticateByLdapAreNotAskedForACode) {
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha");
+    EXPECT_TRUE(check());
+    EXPECT_FALSE(deptFlag());
+    EXPECT_TRUE(ldapFlag());
+}
+
+struct NeededCase {
+    const char* name;
+    bool flag;
+    const char* color;
+    int mode;
+    bool device;
+    bool needed;
+    bool flagAfter;
+};
+
+TEST_F(PrePrint, DeptCodePopupPrecondition) {
+    const NeededCase cases[] = {
+        {"flag not set", false, "Auto", 0, true, false, false},
+        {"colour job", true, "Auto", 3, true, true, true},
+        {"monochrome job, codes needed", true, "Black-White", 0, true, true, true},
+        {"monochrome job free of codes", true, "Black-White", 3, true, false, false},
+        {"monochrome job, no device", true, "Black-White", 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        host->getConfig()["PopupDeptCode"] = c.flag;
+        set("Color", c.color);
+        device->answers().departmentCodeMode = c.mode;
+        if (!c.device) host->SetDevice(nullptr);
+        calls();
+        EXPECT_EQ(plugin->IsDeptCodePopupNeeded(), c.needed);
+        EXPECT_EQ(deptFlag(), c.flagAfter);
+        const Lines recorded = calls("Device.");
+        if (std::string(c.color) == "Black-White" && c.flag && c.device) {
+            EXPECT_EQ(recorded, (Lines{"Device.EnableQueries: on",
+                                       "Device.GetDepartmentCodeMode: " + std::to_string(c.mode)}));
+        } else {
+            EXPECT_TRUE(recorded.empty());
+        }
+        TearDown();
+    }
+}
+
+TEST_F(PrePrint, ARejectedThenAcceptedCodeIsStoredCoded) {
+    device->answers().encryption = true;
+    ASSERT_TRUE(check());
+    typeCode(L"0000");
+    typeCode(L"4711");
+    runPrompts();
+    EXPECT_EQ(dialogsShown(), (std::vector<std::wstring>{std::wstring(kDeptCodePage) + L" accepted",
+                                                         std::wstring(kDeptCodePage) + L" accepted"}));
+    EXPECT_EQ(option("CancelJob"), "False");
+    EXPECT_EQ(option("DepartmentCode"), "4711");
+    EXPECT_EQ(option("EncryptionEnabled"), "True");
+    const std::string stored = option("DepartmentCodeEx");
+    EXPECT_TRUE(Quil::isCodedPassword(stored));
+    EXPECT_EQ(Quil::DecodePassword(stored), "4711");
+    EXPECT_EQ(calls("Device.VerifyDepartmentCode"), (Lines{"Device.VerifyDepartmentCode: rejected",
+                                                           "Device.VerifyDepartmentCode: rejected",
+                                                           "Device.VerifyDepartmentCode: accepted"}));
+    EXPECT_EQ(toolkit->pendingScripts(), 0u);
+}
+
+struct StoreCase {
+    const char* name;
+    bool encryption;
+    const wchar_t* typed;
+    const char* encryptionAfter;
+    std::function<void(const std::string&)> expectStored;
+};
+
+TEST_F(PrePrint, WhatTheAcceptedCodeLeavesInTheSettings) {
+    const StoreCase cases[] = {
+        {"encryption off", false, L"4711", "False",
+         [](const std::string& s) { EXPECT_EQ(s, "ffff30"); }},
+        {"encryption on", true, L"4711", "True",
+         [](const std::string& s) { EXPECT_EQ(Quil::DecodePassword(s), "4711"); }},
+        {"no code, encryption on", true, L"-1", "True", [](const std::string& s) { EXPECT_EQ(s, ""); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        device->answers().encryption = c.encryption;
+        set("DepartmentCodeEx", "ffff30");  // a stored code the device rejects
+        ASSERT_TRUE(check());
+        typeCode(c.typed);
+        runPrompts();
+        EXPECT_EQ(option("EncryptionEnabled"), c.encryptionAfter);
+        c.expectStored(option("DepartmentCodeEx"));
+        TearDown();
+    }
+}
+
+TEST_F(PrePrint, AStoredCodeReadsBackWithTheCoderThatWroteIt) {
+    for (const char* extended : {"False", "True"}) {
+        SCOPED_TRACE(extended);
+        SetUp();
+        set("ExtendCharsforPassword", extended);
+        device->answers().encryption = true;
+        ASSERT_TRUE(check());
+        typeCode(L"4711");
+        runPrompts();
+        // The plain code changes; the stored one alone must now satisfy the device.
+        set("DepartmentCode", "1234");
+        EXPECT_FALSE(check());
+        TearDown();
+    }
+}
+
+TEST_F(PrePrint, ACancelledCodePromptCancelsTheJobAndNoLdapPromptFollows) {
+    set("DepartmentCodeEx", "ffff30");
+    ASSERT_TRUE(check());
+    // Both prompts asked for: the LDAP server as it stands would need one too.
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha#beta");
+    host->getConfig()["PopupLDAPServersList"] = true;
+    typeCode(L"0000", false);
+    script(kLdapPage, {}, true);
+    runPrompts();
+    EXPECT_EQ(dialogsShown(), (std::vector<std::wstring>{std::wstring(kDeptCodePage) + L" cancelled"}));
+    EXPECT_EQ(option("CancelJob"), "True");
+    EXPECT_EQ(option("DepartmentCode"), "");
+    EXPECT_EQ(option("DepartmentCodeEx"), "ffff30");
+    EXPECT_EQ(option("EncryptionEnabled"), "False");
+    EXPECT_EQ(toolkit->pendingDialogScripts(kLdapPage), 1u);
+    toolkit->clearScripts();
+}
+
+TEST_F(PrePrint, AJobCancelledBeforeThePromptsRunShowsNone) {
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha#beta");
+    ASSERT_TRUE(check());
+    host->getConfig()["PopupDeptCode"] = true;
+    host->getConfig()["UIMode"] = "PrePrint";
+    auto document = XUL::GUI::create(toolkit);
+    printing = make();
+    printing->AttachGUI(document);
+    ASSERT_EQ(document->loaded.slotCount(), 2u);
+    set("CancelJob", "True");  // after the prompts were connected
+    document->notifyLoaded();
+    EXPECT_TRUE(dialogsShown().empty());
+}
+
+TEST_F(PrePrint, AMonochromeJobOnADeviceThatNeedsNoCodeForItShowsNoPrompt) {
+    set("Color", "Black-White");
+    device->answers().departmentCodeMode = 3;
+    ASSERT_TRUE(check());
+    runPrompts();
+    EXPECT_TRUE(dialogsShown().empty());
+    EXPECT_FALSE(deptFlag());
+}
+
+TEST_F(PrePrint, ThePromptIsNotShownWhenTheDeviceIsGone) {
+    ASSERT_TRUE(check());
+    host->SetDevice(nullptr);
+    calls();
+    runPrompts();
+    EXPECT_TRUE(dialogsShown().empty());
+    EXPECT_TRUE(calls("Device.").empty());
+}
+
+TEST_F(PrePrint, ADeviceLostWhileThePromptIsOpenEndsThePrompting) {
+    ASSERT_TRUE(check());
+    script(kDeptCodePage,
+           {XUL::ScriptStep::type(DlgCodeBox, L"4711"),
+            XUL::ScriptStep::run([this](XUL::UserAgent&) { host->SetDevice(nullptr); })},
+           true);
+    calls();
+    runPrompts();
+    EXPECT_EQ(dialogsShown().size(), 1u);
+    EXPECT_TRUE(calls("Device.").empty());
+    EXPECT_EQ(option("EncryptionEnabled"), "False");
+    EXPECT_EQ(option("CancelJob"), "False");
+}
+
+TEST_F(PrePrint, APromptThatCannotBeShownCancelsTheJob) {
+    // A package whose code prompt page is missing.
+    const auto root = std::filesystem::temp_directory_path() / ("others-package-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::filesystem::copy(QUIL_PACKAGE_DIR "/base", root / "base", std::filesystem::copy_options::recursive);
+    std::filesystem::remove(root / "base" / "content" / "dlg_invaliddeptcode.xul");
+    toolkit = XUL::Toolkit::create(root.string());
+    host->setToolkit(toolkit);
+    ASSERT_TRUE(check());
+    calls();
+    runPrompts();
+    EXPECT_EQ(option("CancelJob"), "True");
+    EXPECT_TRUE(calls("Device.VerifyDepartmentCode").empty());
+    std::filesystem::remove_all(root);
+}
+
+struct LdapPromptCase {
+    const char* name;
+    bool accept;
+    const char* cancelJob;
+    const char* ldap;
+};
+
+TEST_F(PrePrint, LdapPrompt) {
+    const LdapPromptCase cases[] = {
+        {"a server chosen", true, "False", "beta"},
+        {"cancelled", false, "True", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set("DepartmentCode", "4711");
+        set("UserAuthenticationType", "LDAP");
+        set("LDAPServerNames", "alpha#beta#gamma");
+        set("LDAP", "bet");
+        ASSERT_TRUE(check());
+        ASSERT_FALSE(deptFlag());
+        script(kLdapPage, {XUL::ScriptStep::choose(L"LDAPServerlist", L"beta")}, c.accept);
+        runPrompts();
+        EXPECT_EQ(dialogsShown(),
+                  (std::vector<std::wstring>{std::wstring(kLdapPage) + (c.accept ? L" accepted" : L" cancelled")}));
+        EXPECT_EQ(option("CancelJob"), c.cancelJob);
+        EXPECT_EQ(option("LDAP"), c.ldap);
+        TearDown();
+    }
+}
+
+TEST_F(PrePrint, TheLdapRunnerReadsItsFlagAgain) {
+    host->getConfig()["UIMode"] = "PrePrint";
+    host->getConfig()["PopupLDAPServersList"] = true;
+    auto document = XUL::GUI::create(toolkit);
+    printing = make();
+    printing->AttachGUI(document);
+    host->getConfig()["PopupLDAPServersList"] = false;
+    document->notifyLoaded();
+    EXPECT_TRUE(dialogsShown().empty());
+}
+
+}  // namespace
+}  // namespace others_test
