@@ -102,7 +102,9 @@ std::wstring CustomPaperEntryLabel(const Form& form, CustomPaperLabel kind) {
 
 void BasicPlugin::ReloadCustomPapers() {
     auto model = uiHost().GetModel();
-    printerKey = Quil::PrinterKey(uiHost().getConfig()["quillnest.printer.name"].wtext());
+    // Read without creating the entry: the host's configuration is not ours to grow.
+    const Quil::Property* printerName = uiHost().getConfig().find("quillnest.printer.name");
+    printerKey = Quil::PrinterKey(printerName ? printerName->wtext() : std::wstring());
     const std::string modelSelection = model->GetOption("ModelSelection").text();
     const std::string kallistor = model->GetOption("KallistorModel").text();
     customPapers = GetCustomPapers(printerKey);

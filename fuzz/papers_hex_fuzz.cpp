@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         list->FromHex(reinterpret_cast<const char*>(data), size);
     } catch (const Quil::Exception&) {
-        if (list->getCount() != 1 || list->rows[0].name != L"kept") __builtin_trap();
+        if (list->getCount() != 1 || list->rows[0].name != L"kept" || list->getSelectedIndex() != 0) __builtin_trap();
         return 0;
     }
     // What was read writes out again, unless it is too large for the format.
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again->FromHex(text.data(), text.size());
         if (again->getCount() != list->getCount()) __builtin_trap();
         for (std::size_t i = 0; i < list->getCount(); ++i)
-            if (again->rows[i].name != list->rows[i].name || again->rows[i].width != list->rows[i].width)
+            if (again->rows[i].name != list->rows[i].name || again->rows[i].width != list->rows[i].width ||
+                again->rows[i].height != list->rows[i].height)
                 __builtin_trap();
     } catch (const Quil::Exception&) {
     }

@@ -176,6 +176,59 @@ TEST_F(CustomEntries, ListDialogAcceptRebuildsAndReappliesAChosenCustomSize) {
     EXPECT_EQ(entries(L"OriginalPaperSize", L"OPS_"), (std::vector<std::wstring>{L"OPS_Label B|Label B (215.9 x 279.4mm)"}));
 }
 
+TEST_F(CustomEntries, ThePrinterNameIsReadWithoutBeingWritten) {
+    printerForms({{L"Label A", 100000, 148000}});
+    host->getConfig().remove("quillnest.printer.name");
+    load();
+    EXPECT_FALSE(host->getConfig().exists("quillnest.printer.name"));
+    EXPECT_TRUE(plugin->printerKey.getPrinterName().empty());
+    EXPECT_TRUE(plugin->customPapers.empty());  // P1's forms are not the unnamed printer's
+    host->getConfig()["quillnest.printer.name"] = "P1";
+    load();
+    EXPECT_EQ(plugin->printerKey.getPrinterName(), L"P1");
+    EXPECT_EQ(plugin->customPapers.size(), 1u);
+}
+
+TEST_F(CustomEntries, ImportBeforeTheTabIsLoadedTouchesNoList) {
+    printerForms({{L"Label A", 100000, 148000}});
+    const std::size_t originalCount = list(L"OriginalPaperSize").getCount();
+    const std::size_t printCount = list(L"PrintPaperSize").getCount();
+    plugin->originalPaperSize = nullptr;
+    plugin->printPaperSize = nullptr;
+    plugin->OnSettingsImported(ImportExportEventArg(L"archive.cfp"));
+    EXPECT_EQ(list(L"OriginalPaperSize").getCount(), originalCount);
+    EXPECT_EQ(list(L"PrintPaperSize").getCount(), printCount);
+    EXPECT_TRUE(host->updatingLog().empty());
+    EXPECT_TRUE(originalProbe.indexes.empty());
+    EXPECT_TRUE(printProbe.indexes.empty());
+}
+
+TEST_F(CustomEntries, ListAcceptFromADocumentWithoutTheSizeListsStillReappliesTheCustomSize) {
+    printerForms({{L"Label A", 100000, 148000}});
+    load();
+    set("OriginalPaperSize", "Custom");
+    set("PrintPaperSize", "Custom");
+    set("CustomPrintPaperSize", "Label A");
+    auto elsewhere = XUL::GUI::create(toolkit);  // a document without the Basic tab
+    auto dialog = elsewhere->openDialog(L"chrome://base/content/dlg_overwrite.xul");
+    ASSERT_TRUE(dialog);
+    const std::vector<SmartPtr<XUL::GUI>> documents = {dialog, nullptr};
+    for (const auto& document : documents) {
+        host->clearTransitionLog();
+        RebuildCustomPaperEntriesOnListAccept(*host, document, {{L"Label B", 100000, 148000}}, L"MM");
+        // The Basic tab's lists keep their entries.
+        EXPECT_EQ(entries(L"OriginalPaperSize", L"OPS_"), (std::vector<std::wstring>{L"OPS_Label A|Label A"}));
+        const auto& log = host->transitionLog();
+        ASSERT_EQ(log.size(), 4u);
+        EXPECT_EQ(log[0].pairs.front().first, "CustomOriginalPaperSize");
+        EXPECT_EQ(log[1].pairs.front().first, "OriginalPaperSize");
+        EXPECT_EQ(log[2].pairs.front().first, "CustomPrintPaperSize");
+        EXPECT_EQ(log[2].pairs.front().second.text(), "Label A");
+        EXPECT_EQ(log[3].pairs.front().first, "PrintPaperSize");
+        EXPECT_EQ(log[3].pairs.front().second.text(), "Custom");
+    }
+}
+
 TEST(CustomPaperEntryLabel, FormatsWithoutABlankBeforeTheUnit) {
     const Form f(L"Label A", 100000, 148000);
     EXPECT_EQ(CustomPaperEntryLabel(f, CustomPaperLabel::Plain), L"Label A");

@@ -53,6 +53,25 @@ TEST_F(FormsList, StartsWithOneMillimetreRowPerFormAndTheColumnKeys) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"2:0", "2:1"}));
 }
 
+TEST_F(FormsList, UnitSwitchesAnnounceEveryRowEvenWhenNothingChanges) {
+    struct Case {
+        bool startInches;
+        bool toInches;
+    } cases[] = {{false, false}, {true, true}, {false, true}, {true, false}};
+    for (const auto& c : cases) {
+        auto list = make({{L"A", 1, 1}, {L"B", 1, 1}, {L"C", 1, 1}});
+        for (auto& r : list->rows) r.inches = c.startInches;
+        log.events.clear();
+        if (c.toInches) {
+            list->SetAllUnitsInch();
+        } else {
+            list->SetAllUnitsMm();
+        }
+        EXPECT_EQ(log.events, (std::vector<std::string>{"2:0", "2:1", "2:2"})) << c.startInches << c.toInches;
+        for (const auto& r : list->rows) EXPECT_EQ(r.inches, c.toInches);
+    }
+}
+
 TEST_F(FormsList, LookupsByKeyAreExactAndMissingKeysRaise) {
     auto list = make({{L"A4 Custom", 100000, 148000}});
     EXPECT_EQ(list->getItem(L"A4 Custom").getText(), L"A4 Custom");
@@ -151,6 +170,32 @@ TEST_F(HexFixture, CountsWithTheHighBitOrZeroGiveAnEmptyList) {
         auto list = make({{L"A", 1, 1}});
         list->FromHex(text, 8);
         EXPECT_EQ(list->getCount(), 0u) << text;
+    }
+}
+
+struct ReadEventsCase {
+    const char* name;
+    std::vector<Form> rows;
+    std::size_t selected;
+    std::string text;
+    std::vector<std::string> events;
+};
+
+TEST_F(HexFixture, ReadingRemovesTheRowsLastFirstThenAppendsAndSelectsRowZero) {
+    const std::string oneRecord = "00000001" "4100" "0000" "000186A0" "00024220";
+    const ReadEventsCase cases[] = {
+        {"empty list, empty text", {}, 0, "00000000", {}},
+        {"no row selected, empty text", {{L"A", 1, 1}}, 5, "00000000", {"1:0", "3:0"}},
+        {"selected row removed", {{L"A", 1, 1}, {L"B", 1, 1}}, 1, "00000000", {"1:1", "3:0", "1:0", "3:0"}},
+        {"one record read", {{L"A", 1, 1}}, 3, oneRecord, {"1:0", "0:0", "3:0", "3:0"}},
+    };
+    for (const auto& c : cases) {
+        auto list = make(c.rows);
+        list->select(c.selected);
+        log.events.clear();
+        list->FromHex(c.text.data(), c.text.size());
+        EXPECT_EQ(log.events, c.events) << c.name;
+        EXPECT_EQ(list->getSelectedIndex(), 0u) << c.name;
     }
 }
 
@@ -260,6 +305,40 @@ TEST_F(Apply, DeletesAddsAndUpdatesRelativeToTheAppliedForms) {
     Quil::StandIn::clearCalls();
     ApplyForms(*list, Quil::PrinterKey(L"P1"));  // nothing changed since
     EXPECT_TRUE(formCalls().empty());
+}
+
+TEST_F(Apply, SortsTheRowsSilentlyAndKeepsASelectionInsideTheList) {
+    auto list = make({{L"A", 100000, 148000}, {L"B", 100000, 148000}});
+    list->AddForm({L"D", 100000, 148000}, nullptr, false, false);
+    list->select(std::size_t(2));
+    list->RemoveAt(2);  // the selection goes back to row 0
+    list->AddForm({L"C", 100000, 148000}, nullptr, false, false);
+    std::swap(list->rows[0], list->rows[2]);  // entered as C, B, A
+    log.events.clear();
+    ApplyForms(*list, Quil::PrinterKey(L"P1"));
+    EXPECT_EQ(names(*list), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(list->getSelectedIndex(), 0u);
+    ASSERT_EQ(list->appliedForms.size(), 3u);
+    EXPECT_EQ(list->appliedForms[2].name, L"C");
+}
+
+TEST_F(Apply, AFailedDeleteIsTriedAgainNextTime) {
+    // Form B went from the printer behind the list's back.
+    Quil::StandIn::setPrinterForms(L"P1", {{L"A", 100000, 148000}});
+    auto list = make({{L"A", 100000, 148000}, {L"B", 100000, 148000}});
+    list->RemoveAt(1);
+    ApplyForms(*list, Quil::PrinterKey(L"P1"));
+    ASSERT_EQ(list->appliedForms.size(), 2u);  // B is still believed to be there
+    EXPECT_EQ(list->appliedForms[1].name, L"B");
+    Quil::StandIn::clearCalls();
+    Quil::StandIn::setPrinterForms(L"P1", {{L"A", 100000, 148000}, {L"B", 100000, 148000}});
+    ApplyForms(*list, Quil::PrinterKey(L"P1"));
+    const auto calls = formCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("Form.Delete", 0), 0u);
+    EXPECT_EQ(list->appliedForms.size(), 1u);
+    EXPECT_EQ(Quil::StandIn::printerForms(L"P1").size(), 1u);
 }
 
 TEST_F(Apply, AllRowsDeletedLeavesNoSelection) {
