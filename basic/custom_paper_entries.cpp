@@ -72,6 +72,19 @@ void rebuild(DefaultListData& original, DefaultListData& print, const std::vecto
     }
 }
 
+// Brackets a rebuild as a bulk update; the bracket closes on every way out,
+// so a failing selection slot does not leave the host updating.
+class UpdatingBracket {
+public:
+    explicit UpdatingBracket(UIHost& host) : host_(host) { host_.SetUpdating(true); }
+    ~UpdatingBracket() { host_.SetUpdating(false); }
+    UpdatingBracket(const UpdatingBracket&) = delete;
+    UpdatingBracket& operator=(const UpdatingBracket&) = delete;
+
+private:
+    UIHost& host_;
+};
+
 void applyPair(UIHost& host, const std::string& feature, const Quil::Property& value) {
     Quil::State::Transition t;
     t.assign(feature, value);
@@ -143,7 +156,7 @@ void BasicPlugin::OnSettingsImported(ImportExportEventArg) {
     // Before the tab was loaded there are no lists to rebuild.
     if (!original || !print) return;
     Remembered ro = remember(*original), rp = remember(*print);
-    host.SetUpdating(true);
+    UpdatingBracket updating(host);
     rebuild(*original, *print, customPapers, CustomPaperLabel::Millimetres, &ro, &rp);
     if (ro.customSelected) emitSelection(originalPaperSize, *original, ro.restore);
     if (rp.customSelected) {
@@ -155,7 +168,6 @@ void BasicPlugin::OnSettingsImported(ImportExportEventArg) {
         }
         emitSelection(printPaperSize, *print, index);
     }
-    host.SetUpdating(false);
 }
 
 void RebuildCustomPaperEntriesOnListAccept(UIHost& host, SmartPtr<Quil::XUL::GUI> listDialogDocument,
@@ -165,7 +177,7 @@ void RebuildCustomPaperEntriesOnListAccept(UIHost& host, SmartPtr<Quil::XUL::GUI
     SmartPtr<Quil::XUL::ComboBox> printBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"PrintPaperSize")) : nullptr;
     auto original = listOf(originalBox), print = listOf(printBox);
     const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::InchesFromList;
-    host.SetUpdating(true);
+    UpdatingBracket updating(host);
     // The lists live on the Basic tab; a document without it has none.
     if (original && print) rebuild(*original, *print, appliedForms, kind, nullptr, nullptr);
     auto model = host.GetModel();
@@ -177,5 +189,4 @@ void RebuildCustomPaperEntriesOnListAccept(UIHost& host, SmartPtr<Quil::XUL::GUI
         applyPair(host, "CustomPrintPaperSize", model->GetOption("CustomPrintPaperSize"));
         applyPair(host, "PrintPaperSize", "Custom");
     }
-    host.SetUpdating(false);
 }

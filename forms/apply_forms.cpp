@@ -26,19 +26,20 @@ void ApplyForms(FormsListData& list, Quil::PrinterKey printer) {
     const std::vector<Form> keptApplied = difference(difference(list.appliedForms, deleted), added);
     const std::vector<Form> keptRows = difference(difference(rowForms, deleted), added);
 
-    // What the printer holds afterwards: a call that failed leaves the
-    // printer's form as it was, and the applied state says so, so that the
-    // next hand-over tries again instead of believing it done.
+    // The printer's forms can differ from the applied state (changed by
+    // another program, another user). A call that fails for that reason is
+    // answered by the call that fits what the printer holds, and the applied
+    // state records only what the printer is known to hold, so that nothing
+    // is believed handed over that was not.
     std::vector<Form> applied;
-    for (const Form& f : deleted)
-        if (!f.Delete(printer)) applied.push_back(f);
+    for (const Form& f : deleted) f.Delete(printer);  // gone either way
     for (const Form& f : added)
-        if (f.Add(printer)) applied.push_back(f);
+        if (f.Add(printer) || f.Update(printer)) applied.push_back(f);
     for (std::size_t i = 0; i < keptRows.size() && i < keptApplied.size(); ++i) {
         const Form& now = keptRows[i];
         const Form& before = keptApplied[i];
         if (now.width != before.width || now.height != before.height) {
-            applied.push_back(now.Update(printer) ? now : before);
+            if (now.Update(printer) || now.Add(printer)) applied.push_back(now);
         } else {
             applied.push_back(now);
         }

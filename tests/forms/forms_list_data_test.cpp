@@ -323,22 +323,21 @@ TEST_F(Apply, SortsTheRowsSilentlyAndKeepsASelectionInsideTheList) {
     EXPECT_EQ(list->appliedForms[2].name, L"C");
 }
 
-TEST_F(Apply, AFailedDeleteIsTriedAgainNextTime) {
+TEST_F(Apply, AFormAlreadyGoneFromThePrinterCountsAsDeleted) {
     // Form B went from the printer behind the list's back.
     Quil::StandIn::setPrinterForms(L"P1", {{L"A", 100000, 148000}});
     auto list = make({{L"A", 100000, 148000}, {L"B", 100000, 148000}});
     list->RemoveAt(1);
     ApplyForms(*list, Quil::PrinterKey(L"P1"));
-    ASSERT_EQ(list->appliedForms.size(), 2u);  // B is still believed to be there
-    EXPECT_EQ(list->appliedForms[1].name, L"B");
+    ASSERT_EQ(list->appliedForms.size(), 1u);
+    // A row of that name added later reaches the printer as a new form.
+    list->AddForm({L"B", 110000, 150000}, nullptr, false, false);
     Quil::StandIn::clearCalls();
-    Quil::StandIn::setPrinterForms(L"P1", {{L"A", 100000, 148000}, {L"B", 100000, 148000}});
     ApplyForms(*list, Quil::PrinterKey(L"P1"));
     const auto calls = formCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].rfind("Form.Delete", 0), 0u);
-    EXPECT_EQ(list->appliedForms.size(), 1u);
-    EXPECT_EQ(Quil::StandIn::printerForms(L"P1").size(), 1u);
+    EXPECT_EQ(calls[0].rfind("Form.Add", 0), 0u);
+    EXPECT_EQ(Quil::StandIn::printerForms(L"P1").size(), 2u);
 }
 
 TEST_F(Apply, AllRowsDeletedLeavesNoSelection) {
@@ -353,20 +352,26 @@ TEST_F(Apply, AllRowsDeletedLeavesNoSelection) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"3:" + std::to_string(static_cast<std::size_t>(-1))}));
 }
 
-TEST_F(Apply, AFailedCallIsTriedAgainNextTime) {
+TEST_F(Apply, APrinterThatDiffersFromTheListEndsAsTheListSays) {
     // The printer lost form B and gained a form C behind the list's back.
     Quil::StandIn::setPrinterForms(L"P1", {{L"A", 100000, 148000}, {L"C", 1, 1}});
     auto list = make({{L"A", 100000, 148000}, {L"B", 100000, 148000}});
-    list->rows[1].width = 130000;                                 // update of B fails
-    list->AddForm({L"C", 2, 2}, nullptr, false, false);           // add of C fails
+    list->rows[1].width = 130000;                        // its update finds no B: added instead
+    list->AddForm({L"C", 2, 2}, nullptr, false, false);  // its add finds a C: updated instead
     ApplyForms(*list, Quil::PrinterKey(L"P1"));
-    EXPECT_EQ(list->appliedForms.size(), 2u);  // A and B as they were before
-    EXPECT_EQ(list->appliedForms[1].width, 100000);
+    const auto calls = formCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].rfind("Form.Add", 0), 0u);     // C
+    EXPECT_EQ(calls[1].rfind("Form.Update", 0), 0u);  // C
+    EXPECT_EQ(calls[2].rfind("Form.Update", 0), 0u);  // B
+    EXPECT_EQ(calls[3].rfind("Form.Add", 0), 0u);     // B
+    const std::vector<Quil::StandIn::PrinterForm> expected = {
+        {L"A", 100000, 148000}, {L"C", 2, 2}, {L"B", 130000, 148000}};
+    EXPECT_EQ(Quil::StandIn::printerForms(L"P1"), expected);
+    ASSERT_EQ(list->appliedForms.size(), 3u);
     Quil::StandIn::clearCalls();
-    Quil::StandIn::setPrinterForms(L"P1", {{L"A", 100000, 148000}, {L"B", 100000, 148000}});
-    ApplyForms(*list, Quil::PrinterKey(L"P1"));
-    EXPECT_EQ(formCalls().size(), 2u);  // add of C and update of B, again
-    EXPECT_EQ(Quil::StandIn::printerForms(L"P1").size(), 3u);
+    ApplyForms(*list, Quil::PrinterKey(L"P1"));  // in step now
+    EXPECT_TRUE(formCalls().empty());
 }
 
 }  // namespace
