@@ -40,7 +40,7 @@ public:
 
     // PTPlugin
     Quil::SmartPtr<Quil::Dom::Node> GetPrintCapabilities() override;
-    Quil::SmartPtr<Quil::Dom::Node> ConvertToPrintTicket(const Quil::Property& settings, int scope) override;
+    Quil::SmartPtr<Quil::Dom::Node> ConvertToPrintTicket(Quil::Property& settings, int scope) override;
     void ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket, Quil::Property& settings) override;
 
     // Slots of the GUI's loaded signal: the tab in "DocProp" and "PDC", the
@@ -115,7 +115,25 @@ public:
     void RelabelCustomPaperEntries();
     void OnSettingsImported(ImportExportEventArg e);
 
-    // --- PrintTicket conversion (print_ticket*.cpp) ---
+    // --- PrintTicket conversion (print_ticket*.cpp, job_fields.cpp) ---
+    // The job values one settings-to-ticket call takes out and puts back:
+    // "PrintJob" before the call, the department code, and the document box
+    // password and print flag taken out of the tree (empty when not taken).
+    struct JobFieldsMemo {
+        std::string printJob;
+        std::string departmentCode;
+        std::string boxPassword;
+        std::string boxPrint;
+    };
+    // The job type and credential fields in ticket form, before the SDK runs.
+    JobFieldsMemo PrepareJobFields(Quil::Property& settings);
+    // Their settings form again, after the ticket is written.
+    void RestoreJobFields(Quil::Property& settings, const JobFieldsMemo& memo);
+    // The settings form of a ticket's job flags, after the SDK has read it.
+    void ReadBackJobFields(Quil::Property& settings);
+    void SetScheduled(Quil::Property& settings);
+    void PreparePrivatePrintPassword(Quil::Property& settings);
+    void RestorePrivatePrintPassword(Quil::Property& settings);
 
     // Members, in the order their destruction relies on (last destroyed first).
     Quil::SmartPtr<TabPaperDialog> tabPaperDialog;

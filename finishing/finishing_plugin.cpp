@@ -17,7 +17,7 @@ Quil::SmartPtr<Quil::Dom::Node> FinishingPlugin::GetPrintCapabilities() {
     return Quil::SmartPtr<Quil::Dom::Node>(new Quil::Dom::Node("PrintCapabilities", "psf", "psf"));
 }
 
-Quil::SmartPtr<Quil::Dom::Node> FinishingPlugin::ConvertToPrintTicket(const Quil::Property&, int) {
+Quil::SmartPtr<Quil::Dom::Node> FinishingPlugin::ConvertToPrintTicket(Quil::Property&, int) {
     return Quil::SmartPtr<Quil::Dom::Node>(new Quil::Dom::Node("PrintTicket", "psk", "psk"));
 }
 

@@ -37,7 +37,7 @@ public:
     // PTPlugin: the Basic plugin converts every tab's settings, so these
     // contribute nothing.
     Quil::SmartPtr<Quil::Dom::Node> GetPrintCapabilities() override;
-    Quil::SmartPtr<Quil::Dom::Node> ConvertToPrintTicket(const Quil::Property& settings, int scope) override;
+    Quil::SmartPtr<Quil::Dom::Node> ConvertToPrintTicket(Quil::Property& settings, int scope) override;
     void ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket, Quil::Property& settings) override;
 
     // --- Activation and wiring (finishing_wiring.cpp) ---

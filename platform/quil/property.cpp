@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "quil/services/file_backing_store_io.h"
 #include "quil/strings.h"
 
 namespace Quil {
@@ -121,6 +122,26 @@ void Property::clearChildren() {
 }
 
 std::wstring Property::wtext() const { return widen(text_); }
+
+void Property::loadFrom(const Services::BackingStoreIO& io) { io.load(*this); }
+
+void Property::saveTo(const Services::BackingStoreIO& io) const { io.save(*this); }
+
+void Property::save(BackingStore& store) const { Services::MemoryBackingStoreIO(store).save(*this); }
+
+void Property::load(BackingStore& store) {
+    Property stored;
+    Services::MemoryBackingStoreIO(store).load(stored);
+    children_ = std::move(stored.children_);
+    index_ = std::move(stored.index_);
+}
+
+void Property::load(const File& file) {
+    Property stored;
+    Services::FileBackingStoreIO(file).load(stored);
+    children_ = std::move(stored.children_);
+    index_ = std::move(stored.index_);
+}
 
 bool Property::parseInt64(std::string_view s, long long& out) {
     std::size_t i = 0;

@@ -11,6 +11,12 @@
 
 namespace Quil {
 
+class BackingStore;
+class File;
+namespace Services {
+class BackingStoreIO;
+}
+
 class QUIL_API Property {
 public:
     struct Entry;
@@ -116,6 +122,27 @@ public:
     bool operator==(const std::string& s) const { return text_ == s; }
     bool operator!=(const std::string& s) const { return text_ != s; }
 
+    // Persistence (quil/services/file_backing_store_io.h). loadFrom lays the
+    // stored entries over the tree; saveTo writes the whole tree.
+    void loadFrom(const Services::BackingStoreIO& io);
+    void saveTo(const Services::BackingStoreIO& io) const;
+    // A snapshot in a byte store (its content replaced), and the tree back
+    // from one or from a settings file: load replaces the entries by the
+    // stored ones. A store or file that cannot be read raises
+    // Quil::Exception and leaves the tree as it was.
+    void save(BackingStore& store) const;
+    void load(BackingStore& store);
+    void load(const File& file);
+    // Marks a passing edit of the tree (entries taken out for a while);
+    // resume ends it. Nesting counts; nothing here stops changes. The mark
+    // belongs to the object: copies and moved-to trees start unlocked, and
+    // assigning a value keeps the mark.
+    void lock() { ++locks_; }
+    void resume() {
+        if (locks_ > 0) --locks_;
+    }
+    bool isLocked() const { return locks_ > 0; }
+
     // Formatting used for numbers: plain decimals, doubles in their shortest
     // exact form.
     static std::string formatDouble(double value);
@@ -132,6 +159,7 @@ private:
     std::string text_;
     std::vector<std::unique_ptr<Entry>> children_;
     std::unique_ptr<std::unordered_map<std::string_view, Entry*>> index_;
+    int locks_ = 0;
 };
 
 struct Property::Entry {

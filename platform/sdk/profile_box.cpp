@@ -5,6 +5,7 @@
 #include "quil/services/file_backing_store_io.h"
 #include "quil/strings.h"
 #include "quil/xul/gui.h"
+#include "sdk/print_schema.h"
 #include "sdk/ui_host.h"
 
 namespace {
@@ -63,6 +64,7 @@ void ProfileIO::Load(const std::wstring& name) const {
     for (const auto& e : profile)
         if (model->findFeature(e.key)) t.assign(e.key, Quil::Property(e.value.text()));
     h.ApplyTransition(t, false, true);
+    current_ = name;
     h.profileLoaded.emit(LoadProfileEventArg(true));
 }
 
@@ -109,6 +111,63 @@ bool CommonProfileBox::IsJobCancelled() const {
     if (!host_) return false;
     const Quil::Property* flag = host_->getConfig().find("quillnest.profile.jobcancelled");
     return flag && flag->toBool();
+}
+
+namespace {
+
+// The prefix a ticket's root binds to a namespace; empty when none.
+std::string prefixFor(const Quil::Dom::Node& root, const char* ns) {
+    for (const auto& a : root.attributes())
+        if (a->getPrefix() == "xmlns" && a->toString() == ns) return a->getName();
+    return std::string();
+}
+
+bool isProfileName(const Quil::Dom::Node& n, const Quil::Dom::Node& root, const std::string& own) {
+    return n.isElement() && n.localName() == "Property" && n.namespaceName() == root.namespaceName() &&
+           n.attributeText("name") == own + ":ProfileName";
+}
+
+}  // namespace
+
+void CommonProfileBox::ConvertToPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket, Quil::Property&) {
+    const std::wstring& name = profile_.CurrentName();
+    if (!ticket || name.empty()) return;
+    Quil::Dom::Node& root = *ticket;
+    const std::string own = prefixFor(root, PrintSchema::kPrivateNamespace);
+    const std::string xsi = prefixFor(root, PrintSchema::kInstanceNamespace);
+    const std::string xsd = prefixFor(root, PrintSchema::kSchemaNamespace);
+    if (own.empty() || xsi.empty() || xsd.empty()) {
+        throw Quil::Exception("the PrintTicket does not declare the namespaces of the profile's name");
+    }
+    Quil::SmartPtr<Quil::Dom::Node> property(new Quil::Dom::Node("Property", root.prefix(), root.namespaceName()));
+    Quil::SmartPtr<Quil::Dom::Node> value(new Quil::Dom::Node("Value", root.prefix(), root.namespaceName()));
+    if (!property || !value) throw Quil::Exception("out of memory while writing a PrintTicket");
+    property->setAttribute("name", own + ":ProfileName");
+    value->setAttribute(xsi + ":type", xsd + ":string", PrintSchema::kInstanceNamespace);
+    value->setText(Quil::narrow(name));
+    property->appendChild(value);
+    for (const auto& c : root.children()) {
+        if (isProfileName(*c, root, own)) {
+            root.removeChild(c.get());
+            break;
+        }
+    }
+    root.appendChild(property);
+}
+
+void CommonProfileBox::ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket, Quil::Property&) {
+    if (!ticket) return;
+    const Quil::Dom::Node* root = ticket.get();
+    if (root->isElement() && root->localName() == "ROOT") root = root->child(0);
+    if (!root) return;
+    const std::string own = prefixFor(*root, PrintSchema::kPrivateNamespace);
+    if (own.empty()) return;
+    for (const auto& c : root->children()) {
+        if (!isProfileName(*c, *root, own)) continue;
+        const Quil::Dom::Node* value = c->child(0);
+        if (value && value->isElement() && value->localName() == "Value") profile_.SetCurrentName(Quil::widen(value->getText()));
+        return;
+    }
 }
 
 Quil::SmartPtr<Quil::XUL::GUI> CommonProfileBox::getGUI() const { return gui_; }

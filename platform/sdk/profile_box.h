@@ -13,10 +13,17 @@
 //
 // In the stand-in the user cancels the job through the host configuration:
 // IsJobCancelled answers "quillnest.profile.jobcancelled" read as a flag.
+//
+// The pane's part of a PrintTicket is the profile the user last loaded
+// through the box: the ticket property "vlum:ProfileName" (a string) at the
+// ticket's root. Reading a ticket that has one makes it the current profile.
+// Neither direction touches the settings.
 #include <string>
 
 #include "quil/base.h"
+#include "quil/dom/node.h"
 #include "quil/event_arg.h"
+#include "quil/property.h"
 #include "quil/signals.h"
 #include "quil/smart_ptr.h"
 
@@ -49,9 +56,14 @@ public:
 
     void setHost(UIHost* host) { host_ = host; }
 
+    // The profile last loaded (empty before the first), as the pane shows it.
+    const std::wstring& CurrentName() const { return current_; }
+    void SetCurrentName(std::wstring name) { current_ = std::move(name); }
+
 private:
     UIHost& host() const;
     UIHost* host_;
+    mutable std::wstring current_;
 };
 
 class QUIL_API CommonProfileBox : public Quil::SignalTarget {
@@ -66,6 +78,12 @@ public:
     Quil::Signal<Quil::EventArg<Quil::XUL::Button>>& DefaultsClicked() { return defaultsClicked_; }
     bool IsJobCancelled() const;
     ProfileIO& GetProfileIO() { return profile_; }
+
+    // The pane's part of a PrintTicket (see above). Writing needs a ticket
+    // whose root declares the private and XML Schema namespaces, as the base
+    // conversion leaves it; otherwise Quil::Exception.
+    void ConvertToPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket, Quil::Property& settings);
+    void ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket, Quil::Property& settings);
 
     bool isAttached() const { return host_ != nullptr; }
     Quil::SmartPtr<Quil::XUL::GUI> getGUI() const;

@@ -38,7 +38,8 @@ TEST_F(FinishingTab, AttachGUILoadsTheTabOnlyInTheEditingModes) {
             EXPECT_EQ(gui->loaded.slotCount(), 0u);
         }
         // The PrintTicket side answers in every state.
-        auto ticket = p->ConvertToPrintTicket(Quil::Properties(), 1);
+        Quil::Properties none;
+        auto ticket = p->ConvertToPrintTicket(none, 1);
         ASSERT_TRUE(ticket);
         EXPECT_EQ(ticket->getQualifiedName(), "psk:PrintTicket");
         gui->notifyLoaded();

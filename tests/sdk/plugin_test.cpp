@@ -24,7 +24,7 @@ public:
     Quil::PluginId& GetPluginNameObject() override { return id_; }
     const Quil::PluginId& GetPluginNameObject() const override { return id_; }
     Quil::SmartPtr<Quil::Dom::Node> GetPrintCapabilities() override { return nullptr; }
-    Quil::SmartPtr<Quil::Dom::Node> ConvertToPrintTicket(const Quil::Property&, int) override { return nullptr; }
+    Quil::SmartPtr<Quil::Dom::Node> ConvertToPrintTicket(Quil::Property&, int) override { return nullptr; }
     void ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node>, Quil::Property&) override {}
 
     void onImported(ImportExportEventArg e) { imported = e.path; }

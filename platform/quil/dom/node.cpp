@@ -1,8 +1,137 @@
 #include "quil/dom/node.h"
 
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
 #include "quil/strings.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIL_DOM_HEAP_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIL_DOM_HEAP_BLOCKS 1
+#endif
+#endif
+
 namespace Quil::Dom {
+
+namespace detail {
+
+namespace {
+
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kLargest = 256;
+constexpr std::size_t kClasses = kLargest / kGrain;
+constexpr std::size_t kChunk = 64 * 1024;
+
+// Free blocks of one size class, linked through their first word.
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// The pool of one thread. Chunks are kept until the thread ends; a block
+// freed on another thread joins that thread's lists.
+class Pool {
+public:
+    ~Pool() {
+        for (void* c : chunks_) std::free(c);
+    }
+    void* take(std::size_t size) noexcept {
+        const std::size_t k = (size + kGrain - 1) / kGrain - 1;
+        if (FreeBlock* b = free_[k]) {
+            free_[k] = b->next;
+            return b;
+        }
+        const std::size_t bytes = (k + 1) * kGrain;
+        if (left_ < bytes) {
+            void* chunk = std::malloc(kChunk);
+            if (!chunk) return nullptr;
+            try {
+                chunks_.push_back(chunk);
+            } catch (...) {
+                std::free(chunk);
+                return nullptr;
+            }
+            next_ = static_cast<char*>(chunk);
+            left_ = kChunk;
+        }
+        void* p = next_;
+        next_ += bytes;
+        left_ -= bytes;
+        return p;
+    }
+    void give(void* p, std::size_t size) noexcept {
+        const std::size_t k = (size + kGrain - 1) / kGrain - 1;
+        FreeBlock* b = static_cast<FreeBlock*>(p);
+        b->next = free_[k];
+        free_[k] = b;
+    }
+
+private:
+    FreeBlock* free_[kClasses] = {};
+    std::vector<void*> chunks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+#if !defined(QUIL_DOM_HEAP_BLOCKS)
+// Blocks may outlive the thread that made them (a document handed to
+// another thread): chunks of an ended thread are not given back.
+Pool& pool() {
+    thread_local Pool* p = new Pool();
+    return *p;
+}
+#endif
+
+}  // namespace
+
+void* allocateSmall(std::size_t size) noexcept {
+    if (size == 0) size = 1;
+#if defined(QUIL_DOM_HEAP_BLOCKS)
+    return std::malloc(size);
+#else
+    if (size > kLargest) return std::malloc(size);
+    return pool().take(size);
+#endif
+}
+
+void releaseSmall(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (size == 0) size = 1;
+#if defined(QUIL_DOM_HEAP_BLOCKS)
+    (void)size;
+    std::free(block);
+#else
+    if (size > kLargest) {
+        std::free(block);
+        return;
+    }
+    pool().give(block, size);
+#endif
+}
+
+const std::string& internNamespace(std::string_view name) {
+    static const std::string empty;
+    if (name.empty()) return empty;
+    // Documents use a handful of namespaces: the last few are remembered.
+    thread_local const std::string* recent[4] = {};
+    for (const std::string* r : recent)
+        if (r && *r == name) return *r;
+    static std::mutex guard;
+    static auto* names = new std::unordered_set<std::string>();
+    const std::string* found;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        found = &*names->emplace(name).first;
+    }
+    for (int i = 3; i > 0; --i) recent[i] = recent[i - 1];
+    recent[0] = found;
+    return *found;
+}
+
+}  // namespace detail
 
 namespace {
 const std::string kTextName = "#text";
@@ -46,8 +175,8 @@ INode::~INode() = default;
 
 // ---- Attribute ----
 
-Attribute::Attribute(std::string_view qualifiedName, std::string value, std::string namespaceName)
-    : namespace_(std::move(namespaceName)), value_(std::move(value)) {
+Attribute::Attribute(std::string_view qualifiedName, std::string value, std::string_view namespaceName)
+    : namespace_(&detail::internNamespace(namespaceName)), value_(std::move(value)) {
     splitQualifiedName(qualifiedName, prefix_, name_);
 }
 
@@ -59,12 +188,12 @@ std::wstring Attribute::toWString() const { return widen(value_); }
 
 // ---- Node ----
 
-Node::Node(std::string localName, std::string prefix, std::string namespaceName)
+Node::Node(std::string localName, std::string prefix, std::string_view namespaceName)
     : type_(NodeType::Element), name_(std::move(localName)), prefix_(std::move(prefix)),
-      namespace_(std::move(namespaceName)) {}
+      namespace_(&detail::internNamespace(namespaceName)) {}
 
-Node::Node(NodeType type, std::string name, std::string prefix, std::string ns)
-    : type_(type), name_(std::move(name)), prefix_(std::move(prefix)), namespace_(std::move(ns)) {}
+Node::Node(NodeType type, std::string name, std::string prefix, std::string_view ns)
+    : type_(type), name_(std::move(name)), prefix_(std::move(prefix)), namespace_(&detail::internNamespace(ns)) {}
 
 Node::~Node() {
     for (auto& c : children_) c->parent_ = nullptr;
@@ -76,10 +205,14 @@ SmartPtr<Node> Node::createText(std::string text) {
     return n;
 }
 
-SmartPtr<Node> Node::createElement(std::string_view qualifiedName, std::string namespaceName) {
+SmartPtr<Node> Node::createElement(std::string_view qualifiedName, std::string_view namespaceName) {
     std::string prefix, local;
     splitQualifiedName(qualifiedName, prefix, local);
-    return checked(new Node(std::move(local), std::move(prefix), std::move(namespaceName)));
+    return checked(new Node(std::move(local), std::move(prefix), namespaceName));
+}
+
+SmartPtr<Node> Node::createNamed(std::string_view localName, std::string_view prefix, std::string_view namespaceName) {
+    return checked(new Node(std::string(localName), std::string(prefix), namespaceName));
 }
 
 std::string Node::getName() const { return type_ == NodeType::Text ? kTextName : name_; }
@@ -165,6 +298,14 @@ void Node::setText(std::string text) {
     }
     clearChildren();
     if (!text.empty()) appendChild(createText(std::move(text)));
+}
+
+void Node::setName(std::string localName, std::string prefix, std::string_view namespaceName) {
+    if (type_ != NodeType::Element) throw DomError("a text node has no name to change");
+    if (localName.empty()) throw DomError("an element needs a local name");
+    name_ = std::move(localName);
+    prefix_ = std::move(prefix);
+    namespace_ = &detail::internNamespace(namespaceName);
 }
 
 SmartPtr<Node> Node::findChild(std::string_view name) const {
@@ -261,17 +402,17 @@ void Node::clearChildren() {
     children_.clear();
 }
 
-void Node::setAttribute(std::string_view qualifiedName, std::string value, std::string namespaceName) {
+void Node::setAttribute(std::string_view qualifiedName, std::string value, std::string_view namespaceName) {
     if (type_ != NodeType::Element) throw DomError("a text node has no attributes");
     if (qualifiedName.empty()) throw DomError("an attribute needs a name");
     for (auto& a : attributes_) {
         if (attributeNamed(*a, qualifiedName)) {
             a->setValue(std::move(value));
-            if (!namespaceName.empty()) a->setNamespace(std::move(namespaceName));
+            if (!namespaceName.empty()) a->setNamespace(namespaceName);
             return;
         }
     }
-    SmartPtr<Attribute> a(new Attribute(qualifiedName, std::move(value), std::move(namespaceName)));
+    SmartPtr<Attribute> a(new Attribute(qualifiedName, std::move(value), namespaceName));
     if (!a) throw DomError("out of memory while building a document");
     attributes_.push_back(std::move(a));
 }
@@ -292,13 +433,13 @@ std::string Node::lookupNamespace(std::string_view prefix) const {
         if (const Attribute* a = n->findAttribute(decl)) return a->toString();
     }
     for (const Node* n = this; n; n = n->parent_) {
-        if (n->isElement() && n->prefix_ == prefix && !n->namespace_.empty()) return n->namespace_;
+        if (n->isElement() && n->prefix_ == prefix && !n->namespace_->empty()) return *n->namespace_;
     }
     return std::string();
 }
 
 SmartPtr<Node> Node::clone() const {
-    SmartPtr<Node> copy = checked(new Node(type_, name_, prefix_, namespace_));
+    SmartPtr<Node> copy = checked(new Node(type_, name_, prefix_, *namespace_));
     copy->text_ = text_;
     copy->attributes_.reserve(attributes_.size());
     for (const auto& a : attributes_) {

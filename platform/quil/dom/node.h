@@ -13,6 +13,12 @@
 // Children are held by reference; a node knows its parent without holding
 // it. Every operation is linear at worst in the number of children of one
 // node; index access is constant time.
+//
+// Documents make and drop many small objects at once: nodes, attributes and
+// short child lists come from a small-block pool kept per thread (plain heap
+// blocks in a sanitizer build), and each namespace name is kept once. The
+// class allocator's failure hook (Base::failNextAllocations) does not reach
+// them.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,6 +32,40 @@ namespace Quil::Dom {
 
 class Node;
 class Attribute;
+
+namespace detail {
+// Small blocks (up to 256 bytes) from the pool; larger ones from the heap.
+// Null when memory runs out.
+QUIL_API void* allocateSmall(std::size_t size) noexcept;
+QUIL_API void releaseSmall(void* block, std::size_t size) noexcept;
+// The one copy of a namespace name, for the life of the process.
+QUIL_API const std::string& internNamespace(std::string_view name);
+
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() noexcept = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        void* p = allocateSmall(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) noexcept { releaseSmall(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const noexcept {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const PoolAllocator<U>&) const noexcept {
+        return false;
+    }
+};
+}  // namespace detail
+
+using NodeList = std::vector<SmartPtr<Node>, detail::PoolAllocator<SmartPtr<Node>>>;
+using AttributeList = std::vector<SmartPtr<Attribute>, detail::PoolAllocator<SmartPtr<Attribute>>>;
 
 enum class NodeType { Element = 1, Attribute = 2, Text = 3 };
 
@@ -75,19 +115,25 @@ public:
     // Element with a local name, a prefix and a namespace. The namespace may
     // be a URI or, as the SDK's own documents do, the prefix's own name; it
     // is kept as given.
-    Node(std::string localName, std::string prefix = {}, std::string namespaceName = {});
+    Node(std::string localName, std::string prefix = {}, std::string_view namespaceName = {});
     // Text node.
     static SmartPtr<Node> createText(std::string text);
     // Element from a qualified name ("psf:Feature") and a namespace.
-    static SmartPtr<Node> createElement(std::string_view qualifiedName, std::string namespaceName = {});
+    static SmartPtr<Node> createElement(std::string_view qualifiedName, std::string_view namespaceName = {});
+    // Element from a local name, a prefix and a namespace, as the constructor.
+    static SmartPtr<Node> createNamed(std::string_view localName, std::string_view prefix,
+                                      std::string_view namespaceName);
 
     ~Node() override;
+
+    static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
 
     // INode
     NodeType getType() const override { return type_; }
     std::string getName() const override;
     std::string getPrefix() const override { return prefix_; }
-    std::string getNamespace() const override { return namespace_; }
+    std::string getNamespace() const override { return *namespace_; }
     std::string getQualifiedName() const override;
     std::size_t getNumChildren() const override { return children_.size(); }
     SmartPtr<INode> getChild(std::size_t index) const override;
@@ -100,12 +146,12 @@ public:
     // Typed access without a cast; no references are taken.
     const std::string& localName() const { return name_; }
     const std::string& prefix() const { return prefix_; }
-    const std::string& namespaceName() const { return namespace_; }
+    const std::string& namespaceName() const { return *namespace_; }
     const std::string& text() const { return text_; }  // text node only
     Node* parent() const { return parent_; }
     Node* child(std::size_t index) const;  // null past the end
-    const std::vector<SmartPtr<Node>>& children() const { return children_; }
-    const std::vector<SmartPtr<Attribute>>& attributes() const { return attributes_; }
+    const NodeList& children() const { return children_; }
+    const AttributeList& attributes() const { return attributes_; }
 
     // First child element whose qualified name (or local name, when the
     // name has no ':') matches; null when none. Only direct children.
@@ -128,7 +174,7 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     // Attributes, kept in the order first set.
-    void setAttribute(std::string_view qualifiedName, std::string value, std::string namespaceName = {});
+    void setAttribute(std::string_view qualifiedName, std::string value, std::string_view namespaceName = {});
     bool removeAttribute(std::string_view qualifiedName);
     // Plain text value, or `fallback` when absent.
     std::string attributeText(std::string_view qualifiedName, std::string_view fallback = {}) const;
@@ -139,6 +185,10 @@ public:
     // node (none for empty text).
     void setText(std::string text);
 
+    // Renames an element (local name, prefix, namespace as in the
+    // constructor); raises DomError for a text node or an empty local name.
+    void setName(std::string localName, std::string prefix = {}, std::string_view namespaceName = {});
+
     // Namespace bound to a prefix in scope here: xmlns declarations of this
     // node and its ancestors, then the nodes' own prefixes. Empty when none.
     std::string lookupNamespace(std::string_view prefix) const;
@@ -147,41 +197,44 @@ public:
     SmartPtr<Node> clone() const;
 
 private:
-    Node(NodeType type, std::string name, std::string prefix, std::string ns);
+    Node(NodeType type, std::string name, std::string prefix, std::string_view ns);
     void checkInsertable(const Node* child) const;
     void adopt(Node* child);
 
     NodeType type_;
     std::string name_;
     std::string prefix_;
-    std::string namespace_;
+    const std::string* namespace_;  // interned
     std::string text_;
     Node* parent_ = nullptr;
-    std::vector<SmartPtr<Node>> children_;
-    std::vector<SmartPtr<Attribute>> attributes_;
+    NodeList children_;
+    AttributeList attributes_;
 };
 
 // An attribute: qualified name split into prefix and local name, the text.
 class QUIL_API Attribute : public RefCount {
 public:
-    Attribute(std::string_view qualifiedName, std::string value, std::string namespaceName = {});
+    Attribute(std::string_view qualifiedName, std::string value, std::string_view namespaceName = {});
     ~Attribute() override;
+
+    static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
 
     NodeType getType() const { return NodeType::Attribute; }
     const std::string& getName() const { return name_; }
     const std::string& getPrefix() const { return prefix_; }
-    const std::string& getNamespace() const { return namespace_; }
+    const std::string& getNamespace() const { return *namespace_; }
     std::string getQualifiedName() const;
     // The value, narrow (UTF-8) or wide.
     const std::string& toString() const { return value_; }
     std::wstring toWString() const;
     void setValue(std::string value) { value_ = std::move(value); }
-    void setNamespace(std::string ns) { namespace_ = std::move(ns); }
+    void setNamespace(std::string_view ns) { namespace_ = &detail::internNamespace(ns); }
 
 private:
     std::string name_;
     std::string prefix_;
-    std::string namespace_;
+    const std::string* namespace_;  // interned
     std::string value_;
 };
 

@@ -17,18 +17,20 @@ constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 // Prefix bindings in scope while a tree is walked: innermost last.
 class Scope {
 public:
-    void push(std::string prefix, std::string ns) { bindings_.emplace_back(std::move(prefix), std::move(ns)); }
+    void push(std::string prefix, std::string_view ns) {
+        bindings_.emplace_back(std::move(prefix), &detail::internNamespace(ns));
+    }
     std::size_t mark() const { return bindings_.size(); }
     void popTo(std::size_t m) { bindings_.resize(m); }
     const std::string* find(std::string_view prefix) const {
         for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-            if (it->first == prefix) return &it->second;
+            if (it->first == prefix) return it->second;
         }
         return nullptr;
     }
 
 private:
-    std::vector<std::pair<std::string, std::string>> bindings_;
+    std::vector<std::pair<std::string, const std::string*>> bindings_;
 };
 
 bool isDeclaration(std::string_view name, std::string& declared) {
@@ -98,9 +100,9 @@ public:
             checkName(a.name(), element);
             std::string ap, al;
             splitQualifiedName(a.name(), ap, al);
-            std::string ns;
+            std::string_view ns;
             if (!ap.empty() && ap != "xmlns") ns = resolve(ap, false);
-            node->setAttribute(a.name(), a.value(), std::move(ns));
+            node->setAttribute(a.name(), a.value(), ns);
         }
         for (const pugi::xml_node& c : element.children()) {
             switch (c.type()) {
@@ -130,14 +132,14 @@ private:
         }
     }
 
-    std::string resolve(const std::string& prefix, bool element) {
-        if (!namespaces_) return std::string();
+    std::string_view resolve(const std::string& prefix, bool element) {
+        if (!namespaces_) return {};
         if (prefix == "xml") return kXmlNamespace;
         // An unprefixed attribute belongs to no namespace.
-        if (prefix.empty() && !element) return std::string();
+        if (prefix.empty() && !element) return {};
         if (const std::string* ns = scope_.find(prefix)) return *ns;
-        if (context_) return context_->lookupNamespace(prefix);
-        return std::string();
+        if (context_) return detail::internNamespace(context_->lookupNamespace(prefix));
+        return {};
     }
 
     bool namespaces_;
@@ -149,7 +151,8 @@ private:
 SmartPtr<Node> parseText(std::string_view text, bool namespaces, const Node* context, pugi::xml_encoding encoding) {
     pugi::xml_document doc;
     const pugi::xml_parse_result result =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment, encoding);
+        doc.load_buffer(text.data(), text.size(),
+                        pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single, encoding);
     if (!result) throw errorAt(text, result.offset, result.description());
     pugi::xml_node root;
     for (const pugi::xml_node& c : doc.children()) {

@@ -4,7 +4,8 @@
 // The parser keeps elements, attributes (namespace declarations included, in
 // the order written) and text; CDATA becomes text; comments, processing
 // instructions and the document type are dropped. Text made only of
-// white space between elements is dropped. No entity is defined by a
+// white space between elements is dropped; an element whose whole content
+// is white space keeps it (a value of spaces). No entity is defined by a
 // document type, and nothing outside the text is ever read.
 #include <cstddef>
 #include <string>

@@ -1,0 +1,168 @@
+#pragma once
+// The driver's Print Schema mapping, compiled from its PrintCapabilities
+// document. The document says, for every setting that a PrintTicket carries,
+// which feature and option or which parameter stands for it; PTPlugin's base
+// conversion writes tickets from settings and reads them back through it.
+//
+// What the document says, in the driver's private namespace (prefix "vlum"):
+// - a psf:Feature stands for the setting named by its property "vlum:Setting"
+//   (a psf:Value holding the setting's name) or, without one, for the setting
+//   named like the feature's local name ("vlum:Staple" for "Staple");
+// - a named psf:Option stands for the value held by its property
+//   "vlum:SettingValue" or, without one, for its local name; its
+//   psf:ScoredProperty children go into a ticket with it;
+// - a property "vlum:ScoredSetting" of a feature maps scored properties of a
+//   ticket's option to settings: each psf:Property child, named after the
+//   scored property, holds the setting's name (read direction only);
+// - a psf:ParameterDef stands for the setting of its "vlum:Setting" property
+//   or its local name; its psf:DataType (xsd:integer, xsd:decimal or
+//   xsd:string), psf:MinValue / psf:MaxValue (integers) and psf:MaxLength
+//   (characters) bound what is written and read.
+//
+// A ticket gets the document's namespace declarations and "version" 1 on its
+// root, then the features in the document's order (one option each), then
+// the parameters (one typed value each). A setting that is absent, whose
+// value no option stands for, or that its parameter does not admit, is left
+// out. Reading, an unknown feature, option or parameter, or a value that does
+// not fit, is skipped. Names are compared by namespace and local name,
+// whatever prefixes a ticket binds.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "quil/base.h"
+#include "quil/dom/node.h"
+#include "quil/property.h"
+#include "quil/smart_ptr.h"
+
+namespace PrintSchema {
+
+// The driver's private namespace, bound to kPrivatePrefix in its documents.
+QUIL_API extern const char* const kPrivateNamespace;
+inline constexpr const char* kPrivatePrefix = "vlum";
+QUIL_API extern const char* const kInstanceNamespace;  // XML Schema instance (xsi:type)
+QUIL_API extern const char* const kSchemaNamespace;    // XML Schema data types (xsd:integer)
+
+enum class DataType { String, Integer, Decimal };
+
+// Lexical forms of the typed values: an optional sign and digits; digits with
+// at most one point.
+QUIL_API bool isIntegerText(std::string_view text);
+QUIL_API bool isDecimalText(std::string_view text);
+
+// A scored property an option carries: a typed value or a parameter reference.
+struct QUIL_API ScoredValue {
+    std::string name;       // qualified name, as the document writes it
+    std::string valueType;  // "xsd:integer", ...; empty for a reference
+    std::string text;       // the value, or the referenced parameter's name
+    bool parameterRef = false;
+};
+
+struct QUIL_API OptionMap {
+    std::string name;   // qualified name
+    std::string value;  // the setting value it stands for
+    std::vector<ScoredValue> scored;
+};
+
+struct QUIL_API FeatureMap {
+    std::string name;  // qualified name
+    std::string setting;
+    std::vector<OptionMap> options;
+    // Scored property name -> setting, with the type its values have.
+    struct ScoredSetting {
+        std::string property;
+        std::string setting;
+        DataType type = DataType::String;
+    };
+    std::vector<ScoredSetting> scoredSettings;
+
+    const OptionMap* optionForValue(std::string_view value) const;
+    const OptionMap* optionNamed(std::string_view qualifiedName) const;
+
+    // Built once the options are in place.
+    std::unordered_map<std::string_view, std::size_t> byValue;
+    std::unordered_map<std::string_view, std::size_t> byName;
+};
+
+struct QUIL_API ParameterMap {
+    std::string name;  // qualified name
+    std::string setting;
+    DataType type = DataType::String;
+    std::string typeName;  // "xsd:string", as the document's prefix writes it
+    long long minValue = 0, maxValue = 0;  // integers
+    bool bounded = false;
+    std::size_t maxLength = 0;  // strings, in characters; 0 for no limit
+
+    // The value as the ticket writes it, or false when the text does not
+    // fit the type and bounds (integers are written in canonical form).
+    bool admit(std::string_view text, std::string& out) const;
+};
+
+class QUIL_API Capabilities : public Quil::RefCount {
+public:
+    // Compiles the mapping of a PrintCapabilities document. Raises
+    // Quil::Exception naming `source` when the root is not the framework's
+    // PrintCapabilities, the private namespace is not declared, or an entry
+    // is broken (no name, a setting mapped twice, a duplicate option).
+    static Quil::SmartPtr<Capabilities> compile(Quil::SmartPtr<Quil::Dom::Node> document, const std::string& source);
+    ~Capabilities() override;
+
+    const Quil::Dom::Node& document() const { return *document_; }
+    const std::string& source() const { return source_; }
+    // Namespace declarations of the document's root, in order (prefix, URI).
+    const std::vector<std::pair<std::string, std::string>>& declarations() const { return declarations_; }
+    const std::string& frameworkNamespace() const { return framework_; }
+    const std::string& frameworkPrefix() const { return frameworkPrefix_; }
+    // The document's prefix for a namespace; empty when it declares none.
+    std::string prefixOf(std::string_view namespaceName) const;
+
+    const std::vector<FeatureMap>& features() const { return features_; }
+    const std::vector<ParameterMap>& parameters() const { return parameters_; }
+    const FeatureMap* findFeature(std::string_view qualifiedName) const;
+    const ParameterMap* findParameter(std::string_view qualifiedName) const;
+    const FeatureMap* featureOfSetting(std::string_view setting) const;
+    const ParameterMap* parameterOfSetting(std::string_view setting) const;
+
+    // Makes `ticket` a PrintTicket of the document's namespaces (any local
+    // name other than "PrintTicket" raises Quil::Exception) and appends the
+    // features and parameters of the settings.
+    void writeTicket(const Quil::Property& settings, Quil::Dom::Node& ticket) const;
+    // Reads a ticket into the settings; the ticket is checked first
+    // (ticketRoot), so a refused one changes nothing.
+    void readTicket(const Quil::Dom::Node& ticket, Quil::Property& settings) const;
+
+    // The PrintTicket element of a ticket as a host hands it: the node itself,
+    // or the first child of a "ROOT" element wrapping one. Raises
+    // Quil::Exception for anything else.
+    const Quil::Dom::Node& ticketRoot(const Quil::Dom::Node& ticket) const;
+    // Checks one feature element against the framework's rules for tickets
+    // (elements, attributes, one option, typed values, declared prefixes),
+    // as it would sit in `ticket`. Raises Quil::Exception naming the fault.
+    void checkTicketFeature(const Quil::Dom::Node& feature, const Quil::Dom::Node& ticket) const;
+
+    // The element is the framework's element of that local name.
+    bool isFramework(const Quil::Dom::Node& node, std::string_view localName) const;
+
+private:
+    Capabilities() = default;
+    void compileFeature(const Quil::Dom::Node& node);
+    void compileParameter(const Quil::Dom::Node& node);
+    void index();
+    Quil::SmartPtr<Quil::Dom::Node> element(std::string_view localName) const;
+
+    Quil::SmartPtr<Quil::Dom::Node> document_;
+    std::string source_;
+    std::vector<std::pair<std::string, std::string>> declarations_;
+    std::string framework_, frameworkPrefix_;
+    std::string instancePrefix_, schemaPrefix_;
+    std::string typeAttribute_;  // "xsi:type" in the document's prefix
+    std::vector<FeatureMap> features_;
+    std::vector<ParameterMap> parameters_;
+    std::unordered_map<std::string_view, std::size_t> featureByName_, featureBySetting_;
+    std::unordered_map<std::string_view, std::size_t> parameterByName_, parameterBySetting_;
+};
+
+}  // namespace PrintSchema
