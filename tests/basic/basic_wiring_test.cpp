@@ -3,6 +3,8 @@
 // once the plugin is gone.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,41 @@ TEST_F(BasicWiring, APageWithoutOneOfTheControlsIsAClearError) {
         EXPECT_NE(std::string(e.what()).find("\"PrintPaperSize\""), std::string::npos) << e.what();
     }
     EXPECT_TRUE(model().SelectionChanged("PaperSource").empty());  // nothing connected half-way
+}
+
+// The package's tab page with one element's id changed, so that the control
+// of that id is missing.
+std::string basicPageWithout(const std::string& id) {
+    std::ifstream in(QUIL_PACKAGE_DIR "/base/content/tab_basic.xul", std::ios::binary);
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string attribute = "id=\"" + id + "\"";
+    const std::size_t at = page.find(attribute);
+    EXPECT_NE(at, std::string::npos) << id;
+    if (at != std::string::npos) page.replace(at, attribute.size(), "id=\"" + id + "_gone\"");
+    return page;
+}
+
+TEST_F(BasicWiring, EachOfTheTwelveControlsMissingIsNamed) {
+    for (const char* id : {"OriginalPaperSize", "PrintPaperSize", "PaperSource", "PaperType", "Destination", "Color",
+                           "NumberOfCopies", "Portrait", "Landscape", "ManualScale", "ManualScalingValue",
+                           "ColourDetails"}) {
+        SCOPED_TRACE(id);
+        SetUp();
+        host->getConfig()["UIMode"] = "Other";
+        plugin = make();
+        plugin->AttachGUI(gui);
+        gui->addOverlay(L"chrome://base/content/main.xul");
+        gui->addOverlayText(basicPageWithout(id), L"test:tab_basic.xul");
+        try {
+            plugin->OnGUILoaded(gui);
+            ADD_FAILURE() << "no error";
+        } catch (const Quil::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + std::string(id) + "\""), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(model().SelectionChanged("PaperSource").empty());
+        EXPECT_TRUE(host->settingsImported.empty());
+        TearDown();
+    }
 }
 
 TEST_F(BasicWiring, NothingReachesADestroyedPlugin) {

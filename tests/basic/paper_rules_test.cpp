@@ -47,6 +47,7 @@ struct ChoiceCase {
     const wchar_t* list;
     const wchar_t* value;
     Pairs applied;  // the one transition the choice applies
+    const wchar_t* extraItem = nullptr;  // an item put at the end of the list first
 };
 
 TEST_F(PaperRules, APersonsChoiceAppliesOneTransition) {
@@ -85,12 +86,17 @@ TEST_F(PaperRules, APersonsChoiceAppliesOneTransition) {
         {"paper type the drawer holds", {{"PaperSource", "Drawer4"}}, L"PaperType", L"Recycled",
          {{"PaperType", "Recycled"}}},
         {"paper type with the bypass tray", {{"PaperSource", "Bypass"}}, L"PaperType", L"Thick", {{"PaperType", "Thick"}}},
+        {"paper type with a source that has no drawer facts", {{"PaperSource", "Manual"}}, L"PaperType", L"Thick",
+         {{"PaperType", "Thick"}}},
+        {"an output size entry in the document list counts as custom", {}, L"OriginalPaperSize", L"PPS_Stray",
+         {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Stray"}}, L"PPS_Stray"},
         {"destination", {}, L"Destination", L"UpperExit", {{"Destination", "UpperExit"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         attach();
+        if (c.extraItem) list(c.list).pushBack(c.extraItem, c.extraItem);
         given(c.given);
         choose(c.list, c.value);
         const auto a = applied();
@@ -180,6 +186,8 @@ TEST_F(PaperRules, TheModelsChangesAreShownAndFallBackWhereNoItemFits) {
         {"output size from a ticket unlike the drawer's paper",
          {{"Drawer1_PaperSize", "A4R"}, {"PaperSource", "Drawer1"}}, {}, false, {{"PrintPaperSize", "A3"}},
          {{{"PaperSource", "Auto"}}}, L"PaperSource", L"Auto"},
+        {"output size from a ticket with a source that has no drawer facts", {{"PaperSource", "Manual"}}, {}, false,
+         {{"PrintPaperSize", "A3"}}, {}, L"PrintPaperSize", L"A3"},
         {"original output size keeps the drawer", {{"Drawer3_PaperSize", "A3"}, {"PaperSource", "Drawer3"}}, {}, false,
          {{"PrintPaperSize", "Original"}}, {}, L"PaperSource", L"Drawer3"},
         {"a source without drawer facts copies nothing", {{"PaperType", "Thick"}}, {}, false, {{"PaperSource", "Manual"}},
@@ -299,8 +307,9 @@ TEST_F(PaperRules, TheDrawerWarningNamesWhatTheDrawerDoesNotAllow) {
             toolkit->clearScripts();
         } else {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(toolkit->localize(boxes[0].text), c.text);
-            EXPECT_EQ(toolkit->localize(boxes[0].caption), L"Confirm");
+            // As given to the box: the tab puts every line in the person's language.
+            EXPECT_EQ(boxes[0].text, c.text);
+            EXPECT_EQ(boxes[0].caption, L"Confirm");
             EXPECT_EQ(boxes[0].style, 2);
             EXPECT_EQ(boxes[0].flags, 0);
         }
