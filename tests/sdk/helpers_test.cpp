@@ -129,6 +129,18 @@ TEST_F(Helpers, SubDialogWithoutScriptIsCancelledWithAcceptDisabled) {
     EXPECT_FALSE(dialog.okEnabledAtCancel);
 }
 
+TEST_F(Helpers, SubDialogWhoseRunEndsInAnErrorRunsOnCancel) {
+    toolkit->scriptDialog(L"chrome://base/content/dlg_sample.xul",
+                          DialogScript{{ScriptStep::type(L"code", L"abc"), ScriptStep::click(L"absent")},
+                                       DialogScript::Accept});
+    SampleDialog dialog(host.get(), gui, log);
+    EXPECT_THROW(dialog.DoModal(), Quil::Exception);
+    // What was typed was applied at once; OnCancel is the dialog's chance to
+    // undo it, as a dialog with an edit scope does.
+    EXPECT_EQ(log, (Log{"init ???? fallback", "cancel"}));
+    EXPECT_FALSE(dialog.GetDialogGUI()->isRunning());
+}
+
 TEST_F(Helpers, SubDialogWhosePageIsMissingShowsNothing) {
     SampleDialog dialog(host.get(), gui, log, "dlg_missing");
     EXPECT_FALSE(dialog.DoModal());

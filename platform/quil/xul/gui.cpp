@@ -494,6 +494,7 @@ int GUI::show() {
     if (running_) throw Exception("dialog " + internal::quote(getAddress()) + " is already running");
     running_ = true;
     closeRequested_ = false;
+    finishing_ = false;
     result_ = 0;
     shown_ = true;
     realizeAll();
@@ -510,23 +511,38 @@ int GUI::show() {
         }
     } guard{*this};
 
-    if (root_) emitShown(root_);
-    DialogScript script;
-    const bool scripted = toolkit_->takeDialogScript(getAddress(), script);
-    toolkit_->recordAt(recIndex).scripted = scripted;
-    if (scripted && !closeRequested_) {
-        UserAgent user(self);
-        for (const ScriptStep& step : script.steps) {
-            if (closeRequested_) break;
-            user.perform(step);
+    try {
+        if (root_) emitShown(root_);
+        DialogScript script;
+        const bool scripted = toolkit_->takeDialogScript(getAddress(), script);
+        toolkit_->recordAt(recIndex).scripted = scripted;
+        if (scripted && !closeRequested_) {
+            UserAgent user(self);
+            for (const ScriptStep& step : script.steps) {
+                if (closeRequested_) break;
+                user.perform(step);
+            }
+            if (!closeRequested_) {
+                if (script.closing == DialogScript::Accept) user.accept();
+                else user.cancel();
+            }
         }
-        if (!closeRequested_) {
-            if (script.closing == DialogScript::Accept) user.accept();
-            else user.cancel();
+        // Closed any other way (no script, a vetoed accept): cancelled.
+        if (!closeRequested_) finish(false);
+    } catch (...) {
+        // A run that ends in an error closes the dialog too, and that is a
+        // cancel for its slots (an edit scope is rolled back). The first
+        // error is the one that says what went wrong, so it is the one that
+        // goes on; one from a cancelled slot after it is dropped.
+        if (!closeRequested_ && !finishing_) {
+            try {
+                finish(false);
+            } catch (...) {
+            }
         }
+        toolkit_->recordAt(recIndex).finished = true;
+        throw;
     }
-    // Closed any other way (no script, a vetoed accept): cancelled.
-    if (!closeRequested_) finish(false);
     ShownRecord& r = toolkit_->recordAt(recIndex);
     r.accepted = result_ == 1;
     r.finished = true;
@@ -535,6 +551,7 @@ int GUI::show() {
 
 void GUI::finish(bool accepted) {
     SmartPtr<GUI> self(this);
+    finishing_ = true;
     if (SmartPtr<SubDialog> d{root_}) {
         SubDialogEventArg arg(d, accepted);
         if (accepted) d->accepted.emit(arg);

@@ -87,6 +87,8 @@ public:
     // A dialog: runs modally. The peers are realized, the root's shown is
     // emitted, the page's next script acts and closes it (no script: it is
     // cancelled); returns 1 when accepted, 0 when cancelled. Runs nest.
+    // A run that ends in an error (a script step refused) closes the dialog
+    // with cancelled too, then the error goes on.
     // The document: shows it (once the host has fired loaded): realizes the
     // peers, emits the root tab panel's shown and then its selected page's
     // shown; returns 0.
@@ -124,6 +126,8 @@ private:
     bool shown_ = false;
     bool running_ = false;
     bool closeRequested_ = false;
+    // The run's accepted or cancelled has been emitted (or is being).
+    bool finishing_ = false;
     int result_ = 0;
 };
 
