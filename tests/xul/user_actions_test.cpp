@@ -224,9 +224,76 @@ TEST_F(UserActions, SettersAreSilent) {
     get<TabPanel>(L"root")->setSelectedIndex(1);
     get<Label>(L"web")->setLabel(L"Site");
     get<Visible>(L"go")->hide();
+    // The rest of the setters: a number box's value, greying, the list box,
+    // a radio of a group, visibility and enabling both ways.
+    SmartPtr<FloatTextBox> shift = get<FloatTextBox>(L"shift");
+    shift->textChanged.connect(&r, &Recorder::onTextChanged);
+    shift->textEdited.connect(&r, &Recorder::onEdited);
+    shift->setValue(2.5f);
+    data->setGreyed(0, true);
+    data->setGreyed(0, false);
+    SmartPtr<ListBox> nup = get<ListBox>(L"nup");
+    nup->selectionChanged.connect(&r, &Recorder::onList);
+    SmartPtr<DefaultListData>(nup->getData())->select(1);
+    for (const wchar_t* id : {L"inch", L"mm"}) get<Toggle>(id)->toggled.connect(&r, &Recorder::onToggle);
+    get<RadioButton>(L"mm")->setChecked(true);
+    get<Toggle>(L"flag")->setChecked(false);
+    for (const wchar_t* id : {L"go", L"flag", L"size", L"name"}) {
+        SmartPtr<Visible> v = gui->findControl(id);
+        v->disable();
+        v->setEnabled(true);
+        v->setVisible(false);
+        v->show();
+        v->enable();
+    }
     EXPECT_TRUE(r.log.empty());
     EXPECT_EQ(name->getValue(), L"much longer than five");
     EXPECT_EQ(get<Visible>(L"web")->getAttribute("label"), L"Site");
+    EXPECT_EQ(shift->getValue(), L"2.5");
+    EXPECT_TRUE(get<Toggle>(L"mm")->isChecked());
+    EXPECT_FALSE(get<Toggle>(L"inch")->isChecked());
+}
+
+// Every kind of action, on a control that is hidden or disabled (itself or
+// through its container), is refused with the control named; nothing is
+// emitted and nothing changes.
+TEST_F(UserActions, EveryKindOfActionIsRefusedOnAHiddenOrDisabledControl) {
+    get<ComboBox>(L"size")->selectionChanged.connect(&r, &Recorder::onCombo);
+    get<ListBox>(L"nup")->selectionChanged.connect(&r, &Recorder::onList);
+    get<TextBox>(L"name")->textEdited.connect(&r, &Recorder::onEdited);
+    get<Toggle>(L"mm")->toggled.connect(&r, &Recorder::onToggle);
+    get<TabPanel>(L"root")->selectionChanging.connect(&r, &Recorder::onChanging);
+    struct Case {
+        const wchar_t* id;         // the control made unreachable
+        bool hide;                 // hidden, else disabled
+        std::function<void()> act;
+        const char* control;       // how the message names it
+    };
+    const Case cases[] = {
+        {L"size", true, [&] { user().choose(L"size", L"Letter"); }, "combobox 'size'"},
+        {L"size", false, [&] { user().chooseIndex(L"size", 4); }, "combobox 'size'"},
+        {L"nup", false, [&] { user().chooseIndex(L"nup", 1); }, "listbox 'nup'"},
+        {L"name", true, [&] { user().type(L"name", L"x"); }, "textbox 'name'"},
+        {L"name", false, [&] { user().type(L"name", L"x"); }, "textbox 'name'"},
+        {L"units", false, [&] { user().click(L"mm"); }, "radio 'mm'"},
+        {L"second", false, [&] { user().selectTab(L"second"); }, "tabpage 'second'"},
+        {L"root", false, [&] { user().selectTab(L"second"); }, "tabpage 'second'"},
+    };
+    for (const auto& c : cases) {
+        SmartPtr<Visible> v = gui->findControl(c.id);
+        if (c.hide) v->hide();
+        else v->disable();
+        const std::string msg = errorOf(c.act);
+        EXPECT_NE(msg.find(c.control), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.hide ? "it is hidden" : "it is disabled"), std::string::npos) << msg;
+        v->show();
+        v->enable();
+    }
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(get<ComboBox>(L"size")->getData()->getSelectedIndex(), 0u);
+    EXPECT_EQ(get<TextBox>(L"name")->getValue(), L"");
+    EXPECT_TRUE(get<Toggle>(L"inch")->isChecked());
+    EXPECT_EQ(get<TabPanel>(L"root")->getSelectedIndex(), 0);
 }
 
 TEST_F(UserActions, NumberBoxesWriteAndReadTheirValues) {
