@@ -108,6 +108,54 @@ TEST_F(OptionLists, APermissionForAnOptionTheListLacksChangesNothing) {
     EXPECT_EQ(selected("HolePunch"), "None");
 }
 
+// One permission change as the model announces it, on a hole punch list of
+// "None", "_2Holes", "_3Holes", "_4Holes" and a second "_3Holes".
+struct PermissionCase {
+    const char* name;
+    const char* option;
+    bool enabled;
+    std::size_t selectedBefore;
+    std::vector<int> statesBefore, statesAfter;
+    std::size_t selectedAfter;
+};
+
+TEST_F(OptionLists, APermissionChangeSetsTheFirstMatchingItemAndMovesOnlyItsOwnSelection) {
+    using V = std::vector<int>;
+    const std::size_t none = XUL::ListData::npos;
+    const PermissionCase cases[] = {
+        {"forbidden while selected", "_2Holes", false, 1, V{0, 0, 0, 0, 0}, V{0, 1, 0, 0, 0}, 0},
+        {"forbidden while another is selected", "_2Holes", false, 2, V{0, 0, 0, 0, 0}, V{0, 1, 0, 0, 0}, 2},
+        {"forbidden with nothing selected", "_2Holes", false, none, V{0, 0, 0, 0, 0}, V{0, 1, 0, 0, 0}, none},
+        {"first item forbidden while selected", "None", false, 0, V{0, 0, 0, 0, 0}, V{1, 0, 0, 0, 0}, 0},
+        {"allowed again while selected", "_2Holes", true, 1, V{0, 1, 0, 0, 0}, V{0, 0, 0, 0, 0}, 1},
+        {"hidden and selected: nothing moves", "_2Holes", false, 1, V{0, 2, 0, 0, 0}, V{0, 2, 0, 0, 0}, 1},
+        {"hidden stays hidden when allowed", "_2Holes", true, 1, V{0, 2, 0, 0, 0}, V{0, 2, 0, 0, 0}, 1},
+        {"only the first of two items", "_3Holes", false, 4, V{0, 0, 0, 0, 0}, V{0, 0, 1, 0, 0}, 4},
+        {"first of two selected", "_3Holes", false, 2, V{0, 0, 0, 0, 1}, V{0, 0, 1, 0, 1}, 0},
+        {"letter case differs", "_2holes", false, 1, V{0, 0, 0, 0, 0}, V{0, 0, 0, 0, 0}, 1},
+        {"no such item", "_5Holes", false, 1, V{0, 0, 0, 0, 0}, V{0, 0, 0, 0, 0}, 1},
+    };
+    XUL::DefaultListData& data = list("HolePunch");
+    data.pushBack(L"again", L"_3Holes");
+    Probe after;
+    model().EnableChanged("HolePunch").connect(&after, &Probe::permissionChanged);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < data.getCount(); ++i) data.setState(i, c.statesBefore[i]);
+        data.select(c.selectedBefore);
+        const int calls = after.permissionCalls;
+        ModelEnableChange e{"HolePunch", Quil::Property(c.option), c.enabled};
+        model().EnableChanged("HolePunch").emit(e);
+        std::vector<int> states;
+        for (std::size_t i = 0; i < data.getCount(); ++i) states.push_back(data.getItem(i).getState());
+        EXPECT_EQ(states, c.statesAfter);
+        EXPECT_EQ(data.getSelectedIndex(), c.selectedAfter);
+        EXPECT_EQ(after.permissionCalls, calls + 1);
+    }
+    EXPECT_TRUE(applied().empty());
+    EXPECT_EQ(model().GetOption("HolePunch").text(), "None");
+}
+
 TEST_F(OptionLists, BookletPermissionsGreyTheNupItemsAndAllowSaddleStitching) {
     set("_2SidePrinting", "Booklet");
     EXPECT_EQ(state("Staple", "Saddle"), XUL::ItemNormal);
@@ -238,6 +286,7 @@ TEST_F(OptionLists, ChoosingBookletFitsThePaperFirst) {
         {"Tarvu takes every paper as it is", "Postcard", "Original", "A5", "Tarvu", "A5"},
         {"Tarvu, explicit output", "Postcard", "A3", "A5", "Tarvu", nullptr},
         {"Brammeer, explicit output", "EnvelopeDL", "EnvelopeDL", "A4", "Brammeer", nullptr},
+        {"Brammeer, output follows the original", "EnvelopeDL", "Original", "B5", "Brammeer", "B5"},
         {"a name that only begins like a model", "Postcard", "Original", "A5", "Tarvu2", "A4"},
     };
     for (const auto& c : cases) {
@@ -257,6 +306,32 @@ TEST_F(OptionLists, ChoosingBookletFitsThePaperFirst) {
         EXPECT_EQ(applied(), expected);
         EXPECT_EQ(model().GetOption("_2SidePrinting").text(), "Booklet");
         EXPECT_EQ(model().GetOption("PaperSize").text(), c.fittedTo ? c.fittedTo : c.paperSize);
+    }
+}
+
+// Each booklet paper name, whole and in its own letter case, keeps an
+// explicitly chosen output paper; anything else makes the booklet on A4.
+TEST_F(OptionLists, EveryBookletPaperNameKeepsTheChosenPaper) {
+    const char* const listed[] = {"A4",       "A3",      "B4",       "B5",     "Folio", "A5",
+                                  "Letter",   "Ledger",  "Legal",    "Statement", "Computer", "Legal13",
+                                  "Square85", "ROC16K",  "ROC8K",    "Legal135", "Executive", "Custom"};
+    const char* const unlisted[] = {"",        "a4",      "LETTER",   "Legal 13", "Legal1",   "ROC16k",
+                                    "Custom ", " A3",     "Executive1", "B4Tab",  "Statement.", "Square8"};
+    store("ModelSelection", "EX-PERO");
+    store("PrintPaperSize", "B4");
+    store("OriginalPaperSize", "B4");
+    for (const char* paper : listed) {
+        store("PaperSize", paper);
+        host->clearTransitionLog();
+        plugin->CheckBookletPaperSize();
+        EXPECT_TRUE(applied().empty()) << paper;
+    }
+    for (const char* paper : unlisted) {
+        store("PrintPaperSize", "B4");
+        store("PaperSize", paper);
+        host->clearTransitionLog();
+        plugin->CheckBookletPaperSize();
+        EXPECT_EQ(applied(), (std::vector<Pairs>{{{"PrintPaperSize", "A4"}, {"PaperSize", "A4"}}})) << paper;
     }
 }
 
