@@ -62,6 +62,9 @@ void UIHost::CommitTransaction() {
 
 void UIHost::RollbackTransaction() {
     Model& m = model();
+    // Recorded before the announcement, whose slots may fail; a rollback
+    // without a scope is refused and not recorded, like a commit.
+    if (m.scopeDepth() == 0) throw Quil::Exception("rollback without an open edit scope");
     scopeLog_.push_back("rollback");
     m.rollbackScope();
 }

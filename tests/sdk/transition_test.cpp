@@ -278,6 +278,22 @@ TEST_F(Scopes, CommitOrRollbackWithoutAScopeIsAnError) {
     host->BeginTransaction();
     host->CommitTransaction();
     EXPECT_THROW(host->RollbackTransaction(), Quil::Exception);
+    // Only what happened is on the record.
+    EXPECT_EQ(host->scopeLog(), (std::vector<std::string>{"begin", "commit"}));
+}
+
+TEST_F(Scopes, ARollbackWhoseSlotFailsIsStillARollback) {
+    watchAll();
+    host->BeginTransaction();
+    host->ApplyTransition(transition({{"Paper", "A3"}, {"Name", "inside"}}));
+    rec.actions["sel Paper A3 -> A4"] = [] { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(host->RollbackTransaction(), std::runtime_error);
+    // The values are back and the scope is closed, as recorded.
+    EXPECT_EQ(model.GetOption("Paper"), "A4");
+    EXPECT_EQ(model.GetOption("Name"), "????");
+    EXPECT_EQ(host->openScopes(), 0u);
+    EXPECT_EQ(host->scopeLog(), (std::vector<std::string>{"begin", "rollback"}));
+    EXPECT_FALSE(model.isApplying());
 }
 
 }  // namespace
