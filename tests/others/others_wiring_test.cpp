@@ -299,6 +299,31 @@ TEST_F(Wiring, AMissingControlIsSkippedAndTheRestIsWired) {
     EXPECT_EQ(plugin->connectionCount(), 15u + 1 + 3 + 1 + 2 + 1 + 1 + 1 + 2);
 }
 
+TEST_F(Wiring, TheAttachedDocumentIsWiredWhateverTheLoadedArgument) {
+    // A document with the tab's page of its own.
+    auto other = XUL::GUI::create(toolkit);
+    other->addOverlay(L"chrome://base/content/main.xul");
+    other->addOverlay(L"chrome://base/content/tab_others.xul");
+    ASSERT_TRUE(SmartPtr<XUL::CheckBox>(other->findControl("ePTKWJobTonerSave")));
+    for (const SmartPtr<XUL::GUI>& argument : {other, SmartPtr<XUL::GUI>()}) {
+        SCOPED_TRACE(argument ? "another document" : "no document");
+        SetUp();
+        host->getConfig()["UIMode"] = "DocProp";
+        gui->addOverlay(L"chrome://base/content/main.xul");
+        plugin = make();
+        plugin->AttachGUI(gui);
+        plugin->OnGUILoaded(argument);
+        EXPECT_EQ(plugin->gui.get(), gui.get());
+        EXPECT_EQ(handlersOf(control<XUL::CheckBox>("ePTKWJobTonerSave")->toggled, plugin.get()).size(), 1u);
+        EXPECT_EQ(plugin->textBoxes.count("DepartmentCode"), 1u);
+        TearDown();
+    }
+    // The argument is neither kept nor wired.
+    EXPECT_EQ(other->refCount(), 1);
+    EXPECT_EQ(SmartPtr<XUL::CheckBox>(other->findControl("ePTKWJobTonerSave"))->toggled.slotCount(), 0u);
+    EXPECT_EQ(SmartPtr<XUL::TextBox>(other->findControl("DepartmentCode"))->textChanged.slotCount(), 0u);
+}
+
 TEST_F(Wiring, ALoadedSignalWithoutAGUIIsAClearError) {
     plugin = make();
     EXPECT_THROW(plugin->OnGUILoaded(gui), Quil::Exception);

@@ -126,6 +126,31 @@ TEST_F(PrePrint, DepartmentCodeDecision) {
     }
 }
 
+struct GateCase {
+    const char* name;
+    std::function<void(PrePrint&)> arrange;
+};
+
+TEST_F(PrePrint, WithoutSnmpTheDeviceIsNotReached) {
+    const GateCase cases[] = {
+        {"SNMP off", [](PrePrint& t) { t.set("JobSNMPCommunication", "None"); }},
+        {"SNMP not allowed", [](PrePrint& t) { t.host->getConfig()["quillnest.snmp.allowed"] = "False"; }},
+        {"explicit customised SNMP off", [](PrePrint& t) { t.set("ExplicitXMLJobSNMPCommunication", "None"); }},
+        {"a mode that is only like the SNMP one",
+         [](PrePrint& t) { t.set("JobSNMPCommunication", "SNMPCommunication "); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange(*this);
+        calls();
+        EXPECT_FALSE(check());
+        // Only the gate itself may have been asked.
+        for (const auto& line : calls()) EXPECT_EQ(line.rfind("IsSnmpAllowed", 0), 0u) << line;
+        TearDown();
+    }
+}
+
 TEST_F(PrePrint, TheDeviceIsAskedInOrderAndNeverToldWhichCode) {
     EXPECT_TRUE(check());
     EXPECT_EQ(calls(), (Lines{"IsSnmpAllowed: yes", "UIHost.GetDevice: present", "Device.EnableQueries: on",
@@ -456,6 +481,32 @@ TEST_F(PrePrint, LdapPrompt) {
         EXPECT_EQ(option("LDAP"), c.ldap);
         TearDown();
     }
+}
+
+TEST_F(PrePrint, ThePromptsOpenOnThePrePrintDocument) {
+    ASSERT_TRUE(check());
+    // Both prompts: the LDAP one is asked for by hand, as LDAP authentication
+    // in the settings would have stopped the department code one.
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha#beta");
+    host->getConfig()["PopupLDAPServersList"] = true;
+    std::vector<std::string> parents;
+    auto parentStep = [&] {
+        return XUL::ScriptStep::run([&](XUL::UserAgent& user) {
+            const auto parent = user.getGUI()->getParent();
+            parents.push_back(!parent ? "none"
+                              : parent == printing->gui ? "pre-print document"
+                              : parent == gui          ? "main document"
+                                                       : "another document");
+        });
+    };
+    script(kDeptCodePage, {parentStep(), XUL::ScriptStep::type(DlgCodeBox, L"4711")}, true);
+    script(kLdapPage, {parentStep(), XUL::ScriptStep::choose(L"LDAPServerlist", L"beta")}, true);
+    runPrompts();
+    EXPECT_EQ(parents, (std::vector<std::string>{"pre-print document", "pre-print document"}));
+    EXPECT_EQ(option("DepartmentCode"), "4711");
+    EXPECT_EQ(option("LDAP"), "beta");
+    EXPECT_EQ(toolkit->pendingScripts(), 0u);
 }
 
 TEST_F(PrePrint, TheLdapRunnerReadsItsFlagAgain) {

@@ -1,6 +1,12 @@
 // The department-code and LDAP-server prompts, run on their own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "others/dlg_invalid_dept_code.h"
 #include "others/dlg_ldap_servers_list.h"
 #include "others_fixture.h"
@@ -137,6 +143,58 @@ TEST_F(Prompts, CancellingTheCodePromptCancelsTheJob) {
     EXPECT_FALSE(runDeptCode());
     EXPECT_EQ(option("CancelJob"), "True");
     EXPECT_EQ(option("DepartmentCode"), "");
+}
+
+// A copy of the package whose prompt pages lack the controls the prompts
+// bind; removed again at the end.
+struct PackageWithoutPromptControls {
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("others-prompt-pages-" + std::to_string(::getpid()));
+
+    PackageWithoutPromptControls() {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        std::filesystem::copy(QUIL_PACKAGE_DIR "/base", root / "base", std::filesystem::copy_options::recursive);
+        drop("dlg_invaliddeptcode.xul", R"(<textbox id="edt_InvDCDeptCodeToCheck" maxlength="32"/>)");
+        drop("dlg_ldapserverselection.xul", R"(<combobox id="LDAPServerlist"/>)");
+    }
+    ~PackageWithoutPromptControls() { std::filesystem::remove_all(root); }
+
+    void drop(const char* page, const std::string& element) {
+        const auto file = root / "base" / "content" / page;
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string xml = text.str();
+        const auto at = xml.find(element);
+        if (at == std::string::npos) throw std::runtime_error(std::string(page) + " has no " + element);
+        xml.erase(at, element.size());
+        std::ofstream(file) << xml;
+    }
+};
+
+TEST_F(Prompts, APageWithoutItsControlLeavesThePromptWithoutHandlers) {
+    PackageWithoutPromptControls package;
+    toolkit = XUL::Toolkit::create(package.root.string());
+    host->setToolkit(toolkit);
+    gui = XUL::GUI::create(toolkit);
+    host->setGUI(gui);
+    set("DepartmentCode", "1234");
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha#beta");
+    set("LDAP", "gamma");
+    host->clearTransitionLog();
+
+    // The accept button keeps the page's state, and accepting writes nothing.
+    script(kDeptCodePage, {note(okState)}, true);
+    EXPECT_TRUE(runDeptCode());
+    script(kLdapPage, {note(okState)}, true);
+    EXPECT_TRUE(runLdap());
+    EXPECT_EQ(seen, (std::vector<std::string>{"ok enabled", "ok enabled"}));
+    EXPECT_TRUE(host->transitionLog().empty());
+    EXPECT_EQ(option("DepartmentCode"), "1234");
+    EXPECT_EQ(option("LDAP"), "gamma");
+    EXPECT_EQ(option("CancelJob"), "False");
 }
 
 struct TrimCase {
