@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "quil/dom/parser.h"
 #include "quil/exception.h"
 #include "quil/peer.h"
 #include "quil/services/stand_in.h"
@@ -18,6 +19,7 @@
 #include "quil/xul/list_data.h"
 #include "quil/xul/user_agent.h"
 #include "sdk/device.h"
+#include "sdk/pt_plugin.h"
 #include "sdk/rights.h"
 
 namespace quilhost {
@@ -203,6 +205,8 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdPrint(w);
     } else if (c == "defaults") {
         cmdDefaults(w);
+    } else if (c == "read") {
+        cmdReadTicket(w);
     } else if (c == "device") {
         cmdDevice(w);
     } else if (c == "rights") {
@@ -538,6 +542,38 @@ void Runner::cmdPreprint(const std::vector<std::string>& w) {
     out_ << "CancelJob=" << model().GetOption("CancelJob").text() << "\n";
 }
 
+PTPlugin& Runner::ticketPlugin() {
+    model();
+    if (plugins_.empty()) createPlugins();
+    for (auto& p : plugins_) {
+        if (p->GetName() != "basic") continue;
+        if (auto* pt = dynamic_cast<PTPlugin*>(p.get())) return *pt;
+    }
+    fail("the \"basic\" plugin has no PrintTicket side");
+}
+
+void Runner::cmdReadTicket(const std::vector<std::string>& w) {
+    need(w, 3, 3, "read ticket FILE");
+    if (w[1] != "ticket") fail("unknown input \"" + w[1] + "\"");
+    std::string path = w[2];
+    if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail("cannot read the ticket " + w[2]);
+    std::ostringstream text;
+    text << in.rdbuf();
+    PTPlugin& plugin = ticketPlugin();
+    Quil::Properties settings = model().GetSettings();
+    plugin.ConvertFromPrintTicket(Quil::Dom::parseDocument(std::string_view(text.str())), settings);
+    // What the ticket changed among the model's features, as one transition.
+    Model& m = model();
+    Quil::State::Transition t;
+    for (const auto& f : m.features()) {
+        const Quil::Property* value = settings.find(f.name);
+        if (value && *value != m.GetOption(f.name)) t.assign(f.name, *value);
+    }
+    if (!t.isEmpty()) host_->ApplyTransition(t, false, true);
+}
+
 void Runner::cmdDefaults(const std::vector<std::string>& w) {
     need(w, 2, 2, "defaults GROUP");
     model();
@@ -545,7 +581,7 @@ void Runner::cmdDefaults(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdPrint(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print calls [PREFIX]");
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print calls [PREFIX] | print capabilities | print ticket SCOPE");
     const std::string& what = w[1];
     if (what == "settings") {
         printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
@@ -561,6 +597,15 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         const std::wstring printer = widen(host_->getConfig()["quillnest.printer.name"].text());
         for (const auto& f : Quil::StandIn::printerForms(printer))
             out_ << "form " << quote(f.name) << " " << f.width << " " << f.height << "\n";
+    } else if (what == "capabilities") {
+        need(w, 2, 2, "print capabilities");
+        out_ << Quil::Dom::serialize(*ticketPlugin().GetPrintCapabilities()) << "\n";
+    } else if (what == "ticket") {
+        need(w, 3, 3, "print ticket 0|1|2");
+        if (w[2] != "0" && w[2] != "1" && w[2] != "2") fail("a ticket's scope is 0, 1 or 2, not \"" + w[2] + "\"");
+        // The host hands over a copy: the conversion rewrites the tree it gets.
+        Quil::Properties settings = model().GetSettings();
+        out_ << Quil::Dom::serialize(*ticketPlugin().ConvertToPrintTicket(settings, w[2][0] - '0')) << "\n";
     } else if (what == "calls") {
         need(w, 2, 3, "print calls [PREFIX]");
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";

@@ -14,6 +14,8 @@
 #include "sdk/ui_host.h"
 #include "sdk/ui_plugin.h"
 
+class PTPlugin;
+
 namespace quilhost {
 
 // A failure that names where in the scenario it happened.
@@ -60,11 +62,14 @@ private:
     void cmdPreprint(const std::vector<std::string>& w);
     void cmdPrint(const std::vector<std::string>& w);
     void cmdDefaults(const std::vector<std::string>& w);
+    void cmdReadTicket(const std::vector<std::string>& w);
 
     void ensureHost();
     Model& model();
     Quil::XUL::UserAgent user();
     void createPlugins();
+    // The PrintTicket side of the "basic" plugin (the plugins made if none are).
+    PTPlugin& ticketPlugin();
     void printControl(const std::wstring& id);
     void printSettings(const std::vector<std::string>& features);
     void printShown();
