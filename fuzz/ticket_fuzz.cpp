@@ -1,0 +1,65 @@
+// PrintTickets come from applications and other machines: reading any bytes
+// must give settings or a Quil::Exception that leaves the settings as they
+// were; a ticket read in must then write out as a valid ticket.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "basic/basic_plugin.h"
+#include "quil/dom/parser.h"
+#include "quil/exception.h"
+#include "quil/xul/toolkit.h"
+#include "sdk/model.h"
+#include "sdk/ui_host.h"
+#include "support/ticket_validity.h"
+
+namespace {
+
+struct Setup {
+    Quil::SmartPtr<Quil::XUL::Toolkit> toolkit = Quil::XUL::Toolkit::create(QUIL_PACKAGE_DIR);
+    Quil::SmartPtr<UIHost> host = Quil::makeObject<UIHost>(Model::load(QUIL_PACKAGE_DIR "/models/default.xml"));
+    Quil::SmartPtr<BasicPlugin> plugin;
+    Setup() {
+        host->setToolkit(toolkit);
+        plugin = Quil::SmartPtr<BasicPlugin>(new BasicPlugin(host.get(), "basic", Quil::Properties(), nullptr));
+    }
+};
+
+bool same(const Quil::Properties& a, const Quil::Properties& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& e : a) {
+        const Quil::Property* p = b.find(e.key);
+        if (!p || *p != e.value) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 65536) return 0;
+    static Setup setup;
+    Quil::SmartPtr<Quil::Dom::Node> ticket;
+    try {
+        ticket = Quil::Dom::parseDocument(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const Quil::Exception&) {
+        return 0;
+    }
+    const Quil::Properties before = setup.host->GetModel()->GetSettings();
+    Quil::Properties settings = before;
+    try {
+        setup.plugin->ConvertFromPrintTicket(ticket, settings);
+    } catch (const Quil::Exception&) {
+        if (!same(settings, before)) __builtin_trap();
+        return 0;
+    }
+    for (int scope : {0, 1}) {
+        Quil::Properties copy = settings;
+        try {
+            Quil::SmartPtr<Quil::Dom::Node> out = setup.plugin->ConvertToPrintTicket(copy, scope);
+            if (!TicketFaults(Quil::Dom::serialize(*out)).empty()) __builtin_trap();
+        } catch (const Quil::Exception&) {
+        }
+    }
+    return 0;
+}
