@@ -134,6 +134,9 @@ public:
     void SetScheduled(Quil::Property& settings);
     void PreparePrivatePrintPassword(Quil::Property& settings);
     void RestorePrivatePrintPassword(Quil::Property& settings);
+    // The steps of ConvertFromPrintTicket, on a ticket already checked.
+    void readBack(const Quil::SmartPtr<Quil::Dom::Node>& ticket, Quil::Property& settings,
+                  const class ModelFamilies& families);
 
     // Members, in the order their destruction relies on (last destroyed first).
     Quil::SmartPtr<TabPaperDialog> tabPaperDialog;

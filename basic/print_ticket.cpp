@@ -3,6 +3,8 @@
 // ticket, the plugin adds its own features and puts a few values back; a
 // ticket read back undoes that form.
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "basic/basic_plugin.h"
 #include "basic/job_fields.h"
@@ -84,6 +86,63 @@ bool sizeValue(const Quil::SmartPtr<Quil::Dom::INode>& property, bool onlyAValue
     out = value->getAttribute("value")->toString();
     return true;
 }
+
+// The read-back steps take these out of the tree; nothing else leaves it.
+constexpr const char* kReadBackRemovals[] = {"DuplexMode", "BasicTabPaper", "Multiple", "Hold", "Proof", "Private",
+                                             "Scheduled", "PrivatePrintPswd", "PrivatePrintPswdEx",
+                                             "dKeeperBoxPasswordEx"};
+
+bool removable(std::string_view key) {
+    // Most keys differ in their first letter from all of these.
+    if (key.empty() || std::string_view("BDHMPSd").find(key[0]) == std::string_view::npos) return false;
+    for (const char* k : kReadBackRemovals)
+        if (key == k) return true;
+    return false;
+}
+
+// The tree as it was before a read-back, kept so that a failure part-way
+// puts it back: a ticket is taken whole or not at all. Keys of entries that
+// stay are viewed in place; those the read-back may remove are copied.
+class SettingsJournal {
+public:
+    explicit SettingsJournal(const Property& settings) {
+        saved_.reserve(settings.size());
+        for (const auto& e : settings) {
+            if (removable(e.key)) continue;
+            saved_.push_back({e.key, e.value.text()});
+        }
+        for (const char* key : kReadBackRemovals) {
+            const Property* p = settings.find(key);
+            removals_.push_back({key, p != nullptr, p ? p->text() : std::string()});
+        }
+    }
+    void restore(Property& settings) {
+        std::unordered_set<std::string_view> before;
+        for (auto& [key, text] : saved_) {
+            settings[key].setText(std::move(text));
+            before.insert(key);
+        }
+        for (auto& r : removals_) {
+            if (r.existed) {
+                settings[r.key].setText(std::move(r.text));
+                before.insert(r.key);
+            }
+        }
+        std::vector<std::string> added;
+        for (const auto& e : settings)
+            if (!before.count(e.key)) added.push_back(e.key);
+        for (const auto& key : added) settings.remove(key);
+    }
+
+private:
+    struct Removal {
+        const char* key;
+        bool existed;
+        std::string text;
+    };
+    std::vector<std::pair<std::string_view, std::string>> saved_;
+    std::vector<Removal> removals_;
+};
 
 }  // namespace
 
@@ -259,12 +318,26 @@ Quil::SmartPtr<Quil::Dom::Node> BasicPlugin::ConvertToPrintTicket(Property& sett
     return ticket;
 }
 
-void BasicPlugin::ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket, Property& target) {
-    // Worked on a copy and handed over at the end: a ticket refused, or a
-    // value that cannot be converted (a schedule that names no moment),
-    // leaves the settings as they were.
-    Property settings = target;
+void BasicPlugin::ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket, Property& settings) {
+    // A ticket refused leaves the settings as they were; so does a value
+    // that cannot be converted part-way (a schedule that names no moment).
+    if (!ticket) throw Quil::Exception("no PrintTicket to read");
+    Quil::SmartPtr<PrintSchema::Capabilities> caps = GetCapabilities();
+    caps->ticketRoot(*ticket);
+    Quil::SmartPtr<Quil::XUL::Toolkit> package = getHost().getToolkit();
+    if (!package) throw Quil::Exception("no package to read the model families from");
+    const ModelFamilies& families = ModelFamilies::ofPackage(*package);
+    SettingsJournal journal(settings);
+    try {
+        readBack(ticket, settings, families);
+    } catch (...) {
+        journal.restore(settings);
+        throw;
+    }
+}
 
+void BasicPlugin::readBack(const Quil::SmartPtr<Quil::Dom::Node>& ticket, Property& settings,
+                           const ModelFamilies& families) {
     // 1. The SDK and the left pane.
     PrintTicketToSettings(ticket, settings);
     profileBox.ConvertFromPrintTicket(ticket, settings);
@@ -373,9 +446,7 @@ void BasicPlugin::ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket,
     // 9. Output bin.
     if (settings["Destination"] == "Inner") {
         std::string family;
-        Quil::SmartPtr<Quil::XUL::Toolkit> package = getHost().getToolkit();
-        if (!package) throw Quil::Exception("no package to read the model families from");
-        GetModelFamily(ModelFamilies::ofPackage(*package), settings["ModelNumber"].text(), family);
+        GetModelFamily(families, settings["ModelNumber"].text(), family);
         if (family == "EX-QD") settings["Destination"] = "UpperExit";
     }
     // 10. Duplex.
@@ -391,5 +462,4 @@ void BasicPlugin::ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket,
         else if (maker == "CustomTab") maker = "Custom";
         settings.remove("BasicTabPaper");
     }
-    target = std::move(settings);
 }

@@ -108,7 +108,16 @@ Property& Property::operator[](std::string_view key) {
 }
 
 bool Property::remove(std::string_view key) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& e) { return e->key == key; });
+    auto it = children_.end();
+    if (index_) {
+        // The index finds the entry; its place is found by address.
+        const auto found = index_->find(key);
+        if (found == index_->end()) return false;
+        const Entry* entry = found->second;
+        it = std::find_if(children_.begin(), children_.end(), [&](const auto& e) { return e.get() == entry; });
+    } else {
+        it = std::find_if(children_.begin(), children_.end(), [&](const auto& e) { return e->key == key; });
+    }
     if (it == children_.end()) return false;
     if (index_) index_->erase((*it)->key);
     children_.erase(it);

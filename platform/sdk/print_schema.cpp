@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "quil/dom/parser.h"
 #include "quil/exception.h"
 
 namespace PrintSchema {
@@ -51,12 +52,6 @@ void split(std::string_view qname, std::string_view& prefix, std::string_view& l
     }
 }
 
-bool hasDeclarations(const Node& n) {
-    for (const auto& a : n.attributes())
-        if (a->getPrefix() == "xmlns" || (a->getPrefix().empty() && a->getName() == "xmlns")) return true;
-    return false;
-}
-
 // The namespace a prefix stands for at a node; a fragment not yet placed
 // takes what its own elements do not declare from the node it goes into.
 std::string namespaceAt(std::string_view prefix, const Node& at, const Node* context) {
@@ -97,6 +92,11 @@ bool isDecimalText(std::string_view s) {
 // ---- maps ----
 
 const OptionMap* FeatureMap::optionForValue(std::string_view value) const {
+    if (options.size() <= 4) {
+        for (const OptionMap& o : options)
+            if (o.value == value) return &o;
+        return nullptr;
+    }
     const auto it = byValue.find(value);
     return it == byValue.end() ? nullptr : &options[it->second];
 }
@@ -323,6 +323,13 @@ void Capabilities::index() {
             broken(source_, "the setting \"" + p.setting + "\" is mapped twice");
         }
     }
+    for (const FeatureMap& f : features_) {
+        settingsRead_.push_back(f.setting);
+        for (const auto& s : f.scoredSettings) {
+            if (!featureBySetting_.count(s.setting) && !parameterBySetting_.count(s.setting)) settingsRead_.push_back(s.setting);
+        }
+    }
+    for (const ParameterMap& p : parameters_) settingsRead_.push_back(p.setting);
 }
 
 std::string Capabilities::prefixOf(std::string_view namespaceName) const {
@@ -359,10 +366,345 @@ bool Capabilities::isFramework(const Node& n, std::string_view localName) const 
 
 // ---- writing ----
 
+namespace {
+
+using Quil::Dom::AttributeView;
+using Quil::Dom::ChildSource;
+using Quil::Dom::ContentSink;
+
+const std::string& noNamespace() { return Quil::Dom::detail::internNamespace({}); }
+
+AttributeView nameAttribute(const std::string& value) { return AttributeView{{}, "name", value, &noNamespace()}; }
+
+// What the base conversion writes, kept in this compact form until the
+// ticket is looked at or written out: per feature its option, per parameter
+// its value, and features merged as text, as nodes.
+struct TicketEntry {
+    const FeatureMap* feature = nullptr;
+    const OptionMap* option = nullptr;
+    const ParameterMap* parameter = nullptr;
+    std::string value;
+    SmartPtr<Node> node;  // a merged feature
+};
+
+class Writing {
+public:
+    explicit Writing(const Capabilities& caps)
+        : caps_(caps), framework_(Quil::Dom::detail::internNamespace(caps.frameworkNamespace())),
+          instance_(Quil::Dom::detail::internNamespace(kInstanceNamespace)),
+          instancePrefix_(caps.prefixOf(kInstanceNamespace)) {}
+
+    void start(ContentSink& sink, std::string_view local, const AttributeView* a, std::size_t n) const {
+        sink.startElement(caps_.frameworkPrefix(), local, framework_, a, n);
+    }
+    // An empty value holds no text node, as a node made with setText("").
+    void value(ContentSink& sink, const std::string& type, const std::string& text) const {
+        const AttributeView t{instancePrefix_, "type", type, &instance_};
+        start(sink, "Value", &t, 1);
+        if (!text.empty()) sink.text(text);
+        sink.endElement();
+    }
+    void option(ContentSink& sink, const OptionMap& o) const {
+        const AttributeView name = nameAttribute(o.name);
+        start(sink, "Option", &name, 1);
+        for (const ScoredValue& v : o.scored) {
+            const AttributeView scored = nameAttribute(v.name);
+            start(sink, "ScoredProperty", &scored, 1);
+            if (v.parameterRef) {
+                const AttributeView ref = nameAttribute(v.text);
+                start(sink, "ParameterRef", &ref, 1);
+                sink.endElement();
+            } else {
+                value(sink, v.valueType, v.text);
+            }
+            sink.endElement();
+        }
+        sink.endElement();
+    }
+    void entry(ContentSink& sink, const TicketEntry& e) const {
+        if (e.node) {
+            e.node->replay(sink);
+            return;
+        }
+        const AttributeView name = nameAttribute(e.feature ? e.feature->name : e.parameter->name);
+        if (e.feature) {
+            start(sink, "Feature", &name, 1);
+            option(sink, *e.option);
+        } else {
+            start(sink, "ParameterInit", &name, 1);
+            value(sink, e.parameter->typeName, e.value);
+        }
+        sink.endElement();
+    }
+
+    // The same as markup, laid out as the serialiser lays out the events.
+    void markup(std::string& out, const TicketEntry& e, const Quil::Dom::MarkupSink::Layout& layout) const {
+        const std::size_t d = layout.depth;
+        if (e.feature) {
+            open(out, layout, d, "Feature", e.feature->name);
+            out += '>';
+            const OptionMap& o = *e.option;
+            open(out, layout, d + 1, "Option", o.name);
+            if (o.scored.empty()) {
+                empty(out, layout);
+            } else {
+                out += '>';
+                for (const ScoredValue& v : o.scored) {
+                    open(out, layout, d + 2, "ScoredProperty", v.name);
+                    out += '>';
+                    if (v.parameterRef) {
+                        open(out, layout, d + 3, "ParameterRef", v.text);
+                        empty(out, layout);
+                    } else {
+                        valueMarkup(out, layout, d + 3, v.valueType, v.text);
+                    }
+                    close(out, layout, d + 2, "ScoredProperty");
+                }
+                close(out, layout, d + 1, "Option");
+            }
+            close(out, layout, d, "Feature");
+        } else {
+            open(out, layout, d, "ParameterInit", e.parameter->name);
+            out += '>';
+            valueMarkup(out, layout, d + 1, e.parameter->typeName, e.value);
+            close(out, layout, d, "ParameterInit");
+        }
+    }
+
+    // A parameter's markup before and after its value.
+    void parameterMarkup(std::string& before, std::string& after, const ParameterMap& p,
+                         const Quil::Dom::MarkupSink::Layout& layout) const {
+        open(before, layout, layout.depth, "ParameterInit", p.name);
+        before += '>';
+        line(before, layout, layout.depth + 1);
+        before += '<';
+        tag(before, "Value");
+        before += ' ';
+        before += instancePrefix_;
+        before += ":type=\"";
+        Quil::Dom::appendEscapedAttribute(before, p.typeName);
+        before += '"';
+        after += "</";
+        tag(after, "Value");
+        after += '>';
+        close(after, layout, layout.depth, "ParameterInit");
+    }
+    // The end of a parameter whose value is empty, after `before`.
+    void emptyParameterEnd(std::string& out, const Quil::Dom::MarkupSink::Layout& layout) const {
+        empty(out, layout);
+        close(out, layout, layout.depth, "ParameterInit");
+    }
+
+    SmartPtr<Node> element(std::string_view local) const {
+        return Node::createNamed(local, caps_.frameworkPrefix(), framework_);
+    }
+    SmartPtr<Node> optionNode(const OptionMap& o) const {
+        SmartPtr<Node> option = element("Option");
+        option->setAttribute("name", o.name);
+        for (const ScoredValue& v : o.scored) {
+            SmartPtr<Node> scored = element("ScoredProperty");
+            scored->setAttribute("name", v.name);
+            if (v.parameterRef) {
+                SmartPtr<Node> ref = element("ParameterRef");
+                ref->setAttribute("name", v.text);
+                scored->appendChild(std::move(ref));
+            } else {
+                scored->appendChild(valueNode(v.valueType, v.text));
+            }
+            option->appendChild(std::move(scored));
+        }
+        return option;
+    }
+    SmartPtr<Node> valueNode(const std::string& type, const std::string& text) const {
+        SmartPtr<Node> v = element("Value");
+        v->setAttribute(instancePrefix_ + ":type", type, kInstanceNamespace);
+        v->setText(text);
+        return v;
+    }
+
+private:
+    static void line(std::string& out, const Quil::Dom::MarkupSink::Layout& layout, std::size_t depth) {
+        if (!layout.indent) return;
+        out += '\n';
+        for (std::size_t i = 0; i < depth; ++i) out += layout.indentText;
+    }
+    void tag(std::string& out, std::string_view local) const {
+        const std::string& prefix = caps_.frameworkPrefix();
+        out += prefix;
+        out += ':';
+        out += local;
+    }
+    // "<psf:Local name="..."" without the end of the start tag.
+    void open(std::string& out, const Quil::Dom::MarkupSink::Layout& layout, std::size_t depth, std::string_view local,
+              const std::string& name) const {
+        line(out, layout, depth);
+        out += '<';
+        tag(out, local);
+        out += " name=\"";
+        Quil::Dom::appendEscapedAttribute(out, name);
+        out += '"';
+    }
+    static void empty(std::string& out, const Quil::Dom::MarkupSink::Layout& layout) {
+        out += layout.indent ? " />" : "/>";
+    }
+    void close(std::string& out, const Quil::Dom::MarkupSink::Layout& layout, std::size_t depth,
+               std::string_view local) const {
+        line(out, layout, depth);
+        out += "</";
+        tag(out, local);
+        out += '>';
+    }
+    void valueMarkup(std::string& out, const Quil::Dom::MarkupSink::Layout& layout, std::size_t depth,
+                     const std::string& type, const std::string& text) const {
+        line(out, layout, depth);
+        out += '<';
+        tag(out, "Value");
+        out += ' ';
+        out += instancePrefix_;
+        out += ":type=\"";
+        Quil::Dom::appendEscapedAttribute(out, type);
+        out += '"';
+        if (text.empty()) {
+            empty(out, layout);
+            return;
+        }
+        out += '>';
+        Quil::Dom::appendEscapedText(out, text);
+        out += "</";
+        tag(out, "Value");
+        out += '>';
+    }
+
+    const Capabilities& caps_;
+    const std::string& framework_;
+    const std::string& instance_;
+    std::string instancePrefix_;
+};
+
+// A feature's option, or a parameter's value: the one child of an entry.
+class EntryChildren : public ChildSource {
+public:
+    EntryChildren(SmartPtr<const Capabilities> caps, const TicketEntry* entry, SmartPtr<const ChildSource> owner)
+        : caps_(std::move(caps)), entry_(entry), owner_(std::move(owner)) {}
+    ~EntryChildren() override = default;
+
+    std::size_t count() const override { return 1; }
+    SmartPtr<Node> make(std::size_t) const override {
+        const Writing w(*caps_);
+        return entry_->feature ? w.optionNode(*entry_->option) : w.valueNode(entry_->parameter->typeName, entry_->value);
+    }
+    std::size_t find(std::string_view attribute, std::string_view value, std::size_t from) const override {
+        if (from > 0 || attribute != "name" || !entry_->feature) return npos;
+        return entry_->option->name == value ? 0 : npos;
+    }
+    void replay(ContentSink& sink, std::size_t first) const override {
+        if (first > 0) return;
+        const Writing w(*caps_);
+        if (entry_->feature) w.option(sink, *entry_->option);
+        else w.value(sink, entry_->parameter->typeName, entry_->value);
+    }
+
+private:
+    SmartPtr<const Capabilities> caps_;
+    const TicketEntry* entry_;
+    SmartPtr<const ChildSource> owner_;  // keeps the entry
+};
+
+class TicketChildren : public ChildSource {
+public:
+    TicketChildren(SmartPtr<const Capabilities> caps, std::vector<TicketEntry> entries)
+        : caps_(std::move(caps)), entries_(std::move(entries)) {}
+    ~TicketChildren() override = default;
+
+    std::size_t count() const override { return entries_.size(); }
+    SmartPtr<Node> make(std::size_t index) const override {
+        const TicketEntry& e = entries_[index];
+        if (e.node) return e.node->clone();
+        const Writing w(*caps_);
+        SmartPtr<Node> n = w.element(e.feature ? "Feature" : "ParameterInit");
+        n->setAttribute("name", e.feature ? e.feature->name : e.parameter->name);
+        SmartPtr<ChildSource> child(new EntryChildren(caps_, &e, SmartPtr<const ChildSource>(this)));
+        if (!child) throw Quil::Exception("out of memory while writing a PrintTicket");
+        n->setChildSource(std::move(child));
+        return n;
+    }
+    std::size_t find(std::string_view attribute, std::string_view value, std::size_t from) const override {
+        for (std::size_t i = from; i < entries_.size(); ++i) {
+            const TicketEntry& e = entries_[i];
+            if (e.node) {
+                const Quil::Dom::Attribute* a = e.node->findAttribute(attribute);
+                if (a && a->toString() == value) return i;
+            } else if (attribute == "name" && (e.feature ? e.feature->name : e.parameter->name) == value) {
+                return i;
+            }
+        }
+        return npos;
+    }
+    void replay(ContentSink& sink, std::size_t first) const override {
+        const Writing w(*caps_);
+        // Written out by the serialiser: as markup, without an event per element.
+        auto* markup = dynamic_cast<Quil::Dom::MarkupSink*>(&sink);
+        Quil::Dom::MarkupSink::Layout layout;
+        std::string text;
+        for (std::size_t i = first; i < entries_.size(); ++i) {
+            const TicketEntry& e = entries_[i];
+            if (!e.node && markup && markup->markupLayout(caps_->declarations(), layout)) {
+                text.clear();
+                text.reserve(entries_.size() * 120);
+                caps_->withMarkup(layout.indent, layout.indentText, layout.depth, [&](Capabilities::Markup& m) {
+                    for (; i < entries_.size() && !entries_[i].node; ++i) {
+                        const TicketEntry& x = entries_[i];
+                        if (x.feature) {
+                            const std::size_t f = static_cast<std::size_t>(x.feature - caps_->features().data());
+                            std::string& cached = m.features[f][static_cast<std::size_t>(x.option - x.feature->options.data())];
+                            if (cached.empty()) w.markup(cached, x, layout);
+                            text += cached;
+                        } else {
+                            const std::size_t p = static_cast<std::size_t>(x.parameter - caps_->parameters().data());
+                            auto& around = m.parameters[p];
+                            if (around.first.empty()) w.parameterMarkup(around.first, around.second, *x.parameter, layout);
+                            text += around.first;
+                            if (x.value.empty()) {
+                                w.emptyParameterEnd(text, layout);
+                            } else {
+                                text += '>';
+                                Quil::Dom::appendEscapedText(text, x.value);
+                                text += around.second;
+                            }
+                        }
+                    }
+                });
+                markup->markup(text);
+                if (i == entries_.size()) break;
+            }
+            w.entry(sink, entries_[i]);
+        }
+    }
+
+    const std::vector<TicketEntry>& entries() const { return entries_; }
+    // Only while no one else holds the source (see Capabilities::mergeFeature).
+    std::vector<TicketEntry>& entries() { return entries_; }
+
+private:
+    SmartPtr<const Capabilities> caps_;
+    std::vector<TicketEntry> entries_;
+};
+
+}  // namespace
+
+void Capabilities::resetMarkup(bool indent, std::string_view indentText, std::size_t depth) const {
+    auto m = std::make_unique<Markup>();
+    m->indent = indent;
+    m->indentText.assign(indentText);
+    m->depth = depth;
+    m->features.resize(features_.size());
+    for (std::size_t i = 0; i < features_.size(); ++i) m->features[i].resize(features_[i].options.size());
+    m->parameters.resize(parameters_.size());
+    markup_ = std::move(m);
+}
+
 SmartPtr<Node> Capabilities::element(std::string_view localName) const {
-    SmartPtr<Node> n(new Node(std::string(localName), frameworkPrefix_, framework_));
-    if (!n) throw Quil::Exception("out of memory while writing a PrintTicket");
-    return n;
+    return Node::createNamed(localName, frameworkPrefix_, framework_);
 }
 
 void Capabilities::writeTicket(const Quil::Property& settings, Node& ticket) const {
@@ -374,57 +716,116 @@ void Capabilities::writeTicket(const Quil::Property& settings, Node& ticket) con
     for (const auto& [prefix, ns] : declarations_) ticket.setAttribute(prefix.empty() ? "xmlns" : "xmlns:" + prefix, ns);
     ticket.setAttribute("version", "1");
 
-    for (const FeatureMap& f : features_) {
-        const Quil::Property* v = settings.find(f.setting);
-        if (!v) continue;
-        const OptionMap* o = f.optionForValue(v->text());
-        if (!o) continue;
-        SmartPtr<Node> feature = element("Feature");
-        feature->setAttribute("name", f.name);
-        SmartPtr<Node> option = element("Option");
-        option->setAttribute("name", o->name);
-        for (const ScoredValue& s : o->scored) {
-            SmartPtr<Node> scored = element("ScoredProperty");
-            scored->setAttribute("name", s.name);
-            if (s.parameterRef) {
-                SmartPtr<Node> ref = element("ParameterRef");
-                ref->setAttribute("name", s.text);
-                scored->appendChild(std::move(ref));
-            } else {
-                SmartPtr<Node> value = element("Value");
-                value->setAttribute(typeAttribute_, s.valueType, kInstanceNamespace);
-                value->setText(s.text);
-                scored->appendChild(std::move(value));
+    std::vector<TicketEntry> entries;
+    entries.reserve(features_.size() + parameters_.size());
+    // Trees of the model list their settings in the document's order: each
+    // is looked for from where the last was found before a lookup.
+    auto cursor = settings.begin();
+    const auto end = settings.end();
+    auto lookup = [&](const std::string& key) -> const Quil::Property* {
+        for (auto at = cursor; at != end; ++at) {
+            if (at->key == key) {
+                cursor = at;
+                ++cursor;
+                return &at->value;
             }
-            option->appendChild(std::move(scored));
         }
-        feature->appendChild(std::move(option));
-        ticket.appendChild(std::move(feature));
+        return settings.find(key);
+    };
+    for (const FeatureMap& f : features_) {
+        const Quil::Property* v = lookup(f.setting);
+        if (!v) continue;
+        if (const OptionMap* o = f.optionForValue(v->text())) {
+            entries.emplace_back();
+            entries.back().feature = &f;
+            entries.back().option = o;
+        }
     }
     std::string text;
+    cursor = settings.begin();
     for (const ParameterMap& p : parameters_) {
-        const Quil::Property* v = settings.find(p.setting);
+        const Quil::Property* v = lookup(p.setting);
         if (!v || !p.admit(v->text(), text)) continue;
-        SmartPtr<Node> init = element("ParameterInit");
-        init->setAttribute("name", p.name);
-        SmartPtr<Node> value = element("Value");
-        value->setAttribute(typeAttribute_, p.typeName, kInstanceNamespace);
-        value->setText(std::move(text));
-        init->appendChild(std::move(value));
-        ticket.appendChild(std::move(init));
+        entries.emplace_back();
+        entries.back().parameter = &p;
+        entries.back().value = std::move(text);
     }
+    SmartPtr<ChildSource> children(new TicketChildren(SmartPtr<const Capabilities>(this), std::move(entries)));
+    if (!children) throw Quil::Exception("out of memory while writing a PrintTicket");
+    ticket.setChildSource(std::move(children));
+}
+
+namespace {
+// A qualified name's namespace and local name, prefixes resolved at `at`
+// (and, for a node not placed yet, at `context`).
+std::pair<std::string, std::string_view> expanded(std::string_view qname, const Node& at, const Node* context) {
+    std::string_view prefix, local;
+    split(qname, prefix, local);
+    return {namespaceAt(prefix, at, context), local};
+}
+}  // namespace
+
+void Capabilities::mergeFeature(Node& root, SmartPtr<Node> feature) const {
+    const std::string qname = feature->attributeText("name");
+    const auto name = expanded(qname, *feature, &root);
+    // The base conversion's own ticket, not yet looked at: the entry changes
+    // in place of building the ticket's nodes.
+    if (auto* source = dynamic_cast<const TicketChildren*>(root.pendingSource());
+        source && root.builtChildCount() == 0 && source->refCount() == 1) {
+        auto& entries = const_cast<TicketChildren*>(source)->entries();
+        std::size_t before = entries.size();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            TicketEntry& e = entries[i];
+            if (e.parameter) {
+                if (before == entries.size()) before = i;
+                continue;
+            }
+            const std::string& own = e.node ? e.node->attributeText("name") : e.feature->name;
+            std::string_view prefix, local;
+            split(own, prefix, local);
+            if (local != name.second) continue;
+            const std::string ns = e.node ? e.node->lookupNamespace(prefix) : root.lookupNamespace(prefix);
+            if (ns != name.first) continue;
+            e = TicketEntry();
+            e.node = std::move(feature);
+            return;
+        }
+        TicketEntry e;
+        e.node = std::move(feature);
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(before), std::move(e));
+        return;
+    }
+    const Node* before = nullptr;
+    for (const auto& c : root.children()) {
+        if (isFramework(*c, "Feature")) {
+            const std::string own = c->attributeText("name");
+            std::string_view prefix, local;
+            split(own, prefix, local);
+            if (local == name.second && c->lookupNamespace(prefix) == name.first) {
+                Node* old = c.get();
+                root.insertBefore(feature, old);
+                root.removeChild(old);
+                return;
+            }
+        }
+        if (!before && isFramework(*c, "ParameterInit")) before = c.get();
+    }
+    root.insertBefore(feature, before);
 }
 
 // ---- reading ----
 
 namespace {
 
-// Turns names written in a ticket into the document's form. When the ticket
-// root binds the document's prefixes to the same namespaces, and nothing
-// below it declares any, names are taken as written.
-class Resolver {
+// Reads a ticket's features and parameters from its events, one top-level
+// element at a time, without building its nodes.
+class TicketReader : public ContentSink {
 public:
-    Resolver(const Capabilities& caps, const Node& root) : caps_(caps) {
+    TicketReader(const Capabilities& caps, const Node& root, Quil::Property& settings)
+        : caps_(caps), root_(root), settings_(settings),
+          framework_(&Quil::Dom::detail::internNamespace(caps.frameworkNamespace())) {
+        featureWrites_.reserve(caps.features().size());
+        parameterWrites_.reserve(caps.parameters().size());
         identity_ = true;
         for (const auto& [prefix, ns] : caps.declarations())
             if (root.lookupNamespace(prefix) != ns) identity_ = false;
@@ -435,12 +836,142 @@ public:
         }
     }
 
-    // Empty when the name's prefix stands for no namespace the document knows.
-    std::string_view canonical(std::string_view qname, const Node& at, bool scoped, std::string& buffer) const {
-        if (identity_ && !scoped) return qname;
+    void startElement(std::string_view prefix, std::string_view local, const std::string& ns,
+                      const AttributeView* attributes, std::size_t count) override {
+        ++depth_;
+        for (std::size_t i = 0; i < count; ++i) {
+            const AttributeView& a = attributes[i];
+            if (a.prefix == "xmlns") bindings_.push_back({a.name, a.value, depth_});
+            else if (a.prefix.empty() && a.name == "xmlns") bindings_.push_back({{}, a.value, depth_});
+        }
+        if (skipFrom_) return;
+        // Namespace names come interned: the same one is the same string.
+        const bool framework = &ns == framework_ || ns == *framework_ || (ns.empty() && prefix == caps_.frameworkPrefix());
+        const std::string_view name = nameOf(attributes, count);
+        switch (depth_) {
+            case 1:
+                reset();
+                if (framework && local == "Feature") {
+                    feature_ = nextFeature(canonical(name, nameBuffer_));
+                } else if (framework && local == "ParameterInit") {
+                    parameter_ = nextParameter(canonical(name, nameBuffer_));
+                }
+                if (!feature_ && !parameter_) skip();
+                return;
+            case 2:
+                if (feature_ && framework && local == "Option" && !optionSeen_) {
+                    optionSeen_ = true;
+                    inOption_ = true;
+                    option_ = optionOf(*feature_, canonical(name, optionBuffer_));
+                    if (feature_->scoredSettings.empty()) skip();
+                } else if (parameter_ && framework && local == "Value" && !valueSeen_) {
+                    valueSeen_ = true;
+                    collecting_ = true;
+                } else {
+                    skip();
+                }
+                return;
+            case 3:
+                if (inOption_ && framework && local == "ScoredProperty") {
+                    scored_ = canonical(name, scoredBuffer_);
+                    firstInScored_ = true;
+                } else {
+                    skip();
+                }
+                return;
+            case 4:
+                if (firstInScored_ && framework && local == "Value") {
+                    collecting_ = true;
+                    text_.clear();
+                } else {
+                    skip();
+                }
+                firstInScored_ = false;
+                return;
+            default:
+                skip();
+                return;
+        }
+    }
+
+    void text(std::string_view text) override {
+        if (collecting_ && !skipFrom_) text_.append(text);
+    }
+
+    void endElement() override {
+        if (skipFrom_ == depth_) skipFrom_ = 0;
+        if (!skipFrom_) {
+            if (depth_ == 1) finishEntry();
+            else if (depth_ == 4 && collecting_) finishScored();
+            else if (depth_ == 2) collecting_ = false;
+            if (depth_ == 3) firstInScored_ = false;
+            if (depth_ == 2 && feature_) inOption_ = false;
+        }
+        while (!bindings_.empty() && bindings_.back().depth == depth_) bindings_.pop_back();
+        --depth_;
+    }
+
+private:
+    struct Binding {
+        std::string_view prefix, ns;
+        int depth;
+    };
+
+    static std::string_view nameOf(const AttributeView* a, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (a[i].prefix.empty() && a[i].name == "name") return a[i].value;
+        return {};
+    }
+    void skip() { skipFrom_ = depth_; }
+
+    // Tickets list features and parameters in the document's order, as the
+    // base conversion writes them: the next one is tried before a lookup.
+    const FeatureMap* nextFeature(std::string_view name) {
+        const auto& all = caps_.features();
+        if (nextFeature_ < all.size() && all[nextFeature_].name == name) return &all[nextFeature_++];
+        const FeatureMap* f = caps_.findFeature(name);
+        if (f) nextFeature_ = static_cast<std::size_t>(f - all.data()) + 1;
+        return f;
+    }
+    const ParameterMap* nextParameter(std::string_view name) {
+        const auto& all = caps_.parameters();
+        if (nextParameter_ < all.size() && all[nextParameter_].name == name) return &all[nextParameter_++];
+        const ParameterMap* p = caps_.findParameter(name);
+        if (p) nextParameter_ = static_cast<std::size_t>(p - all.data()) + 1;
+        return p;
+    }
+    static const OptionMap* optionOf(const FeatureMap& f, std::string_view name) {
+        if (f.options.size() > 4) return f.optionNamed(name);
+        for (const OptionMap& o : f.options)
+            if (o.name == name) return &o;
+        return nullptr;
+    }
+    void reset() {
+        feature_ = nullptr;
+        parameter_ = nullptr;
+        option_ = nullptr;
+        optionSeen_ = valueSeen_ = inOption_ = collecting_ = firstInScored_ = false;
+        text_.clear();
+        scoredValues_.clear();
+    }
+
+    // A name written in the ticket, in the capabilities' prefixes; empty when
+    // its prefix names no namespace the document knows.
+    std::string_view canonical(std::string_view qname, std::string& buffer) const {
+        if (qname.empty()) return {};
+        if (identity_ && bindings_.empty()) return qname;
         std::string_view prefix, local;
         split(qname, prefix, local);
-        const std::string ns = at.lookupNamespace(prefix);
+        std::string ns;
+        bool found = false;
+        for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
+            if (it->prefix == prefix) {
+                ns.assign(it->ns);
+                found = true;
+                break;
+            }
+        }
+        if (!found) ns = root_.lookupNamespace(prefix);
         if (ns.empty()) return {};
         const std::string own = caps_.prefixOf(ns);
         if (own.empty()) return {};
@@ -448,9 +979,85 @@ public:
         return buffer;
     }
 
+    void finishScored() {
+        collecting_ = false;
+        scoredValues_.emplace_back(std::string(scored_), text_);
+        text_.clear();
+    }
+
+    void finishEntry() {
+        if (feature_) {
+            if (option_) featureWrites_.push_back({feature_->setting, option_->value});
+            for (const auto& ss : feature_->scoredSettings) {
+                for (const auto& [name, raw] : scoredValues_) {
+                    if (name != ss.property) continue;
+                    if (ss.type == DataType::Integer) {
+                        long long n = 0;
+                        if (parseInteger(trim(raw), n)) featureWrites_.push_back({ss.setting, std::to_string(n)});
+                    } else {
+                        featureWrites_.push_back({ss.setting, raw});
+                    }
+                    break;
+                }
+            }
+        } else if (parameter_ && valueSeen_) {
+            if (parameter_->admit(text_, admitted_)) parameterWrites_.push_back({parameter_->setting, std::move(admitted_)});
+        }
+        reset();
+    }
+
+public:
+    // The values read go into the settings once the ticket is read: in
+    // place where the tree holds the setting (found by walking it in the
+    // document's order, which trees of the model share), appended after
+    // the others where it does not.
+    void apply() {
+        std::vector<Write*> missing;
+        write(featureWrites_, missing);
+        write(parameterWrites_, missing);
+        for (Write* w : missing) settings_[w->key].setText(std::move(w->value));
+    }
+
 private:
+    struct Write {
+        std::string_view key;
+        std::string value;
+    };
+    void write(std::vector<Write>& writes, std::vector<Write*>& missing) {
+        auto cursor = settings_.begin();
+        const auto end = settings_.end();
+        for (Write& w : writes) {
+            auto at = cursor;
+            while (at != end && at->key != w.key) ++at;
+            if (at != end) {
+                at->value.setText(std::move(w.value));
+                cursor = ++at;
+            } else if (Quil::Property* p = settings_.find(w.key)) {
+                p->setText(std::move(w.value));
+            } else {
+                missing.push_back(&w);
+            }
+        }
+    }
+    std::vector<Write> featureWrites_, parameterWrites_;
+
     const Capabilities& caps_;
+    const Node& root_;
+    Quil::Property& settings_;
+    const std::string* framework_;
     bool identity_;
+    std::size_t nextFeature_ = 0, nextParameter_ = 0;
+    int depth_ = 0;
+    int skipFrom_ = 0;
+    std::vector<Binding> bindings_;
+
+    const FeatureMap* feature_ = nullptr;
+    const ParameterMap* parameter_ = nullptr;
+    const OptionMap* option_ = nullptr;
+    bool optionSeen_ = false, valueSeen_ = false, inOption_ = false, collecting_ = false, firstInScored_ = false;
+    std::string_view scored_;
+    std::string nameBuffer_, optionBuffer_, scoredBuffer_, text_, admitted_;
+    std::vector<std::pair<std::string, std::string>> scoredValues_;
 };
 
 }  // namespace
@@ -470,60 +1077,9 @@ const Node& Capabilities::ticketRoot(const Node& ticket) const {
 
 void Capabilities::readTicket(const Node& ticket, Quil::Property& settings) const {
     const Node& root = ticketRoot(ticket);
-    const Resolver resolver(*this, root);
-    std::string nameBuffer, optionBuffer, text;
-    for (const auto& c : root.children()) {
-        if (!c->isElement()) continue;
-        const bool scoped = hasDeclarations(*c);
-        if (isFramework(*c, "Feature")) {
-            const Attribute* name = c->findAttribute("name");
-            if (!name) continue;
-            const FeatureMap* f = findFeature(resolver.canonical(name->toString(), *c, scoped, nameBuffer));
-            if (!f) continue;
-            const Node* option = nullptr;
-            for (const auto& o : c->children()) {
-                if (isFramework(*o, "Option")) {
-                    option = o.get();
-                    break;
-                }
-            }
-            if (!option) continue;
-            const bool optionScoped = scoped || hasDeclarations(*option);
-            if (const Attribute* on = option->findAttribute("name")) {
-                const OptionMap* o = f->optionNamed(resolver.canonical(on->toString(), *option, optionScoped, optionBuffer));
-                if (o) settings[f->setting].setText(o->value);
-            }
-            for (const auto& ss : f->scoredSettings) {
-                for (const auto& sp : option->children()) {
-                    if (!isFramework(*sp, "ScoredProperty")) continue;
-                    const Attribute* sn = sp->findAttribute("name");
-                    if (!sn) continue;
-                    const bool spScoped = optionScoped || hasDeclarations(*sp);
-                    if (resolver.canonical(sn->toString(), *sp, spScoped, optionBuffer) != ss.property) continue;
-                    const Node* value = sp->child(0);
-                    if (!value || !isFramework(*value, "Value")) break;
-                    long long n = 0;
-                    const std::string raw = value->getText();
-                    if (ss.type == DataType::Integer) {
-                        if (parseInteger(trim(raw), n)) settings[ss.setting].setText(std::to_string(n));
-                    } else {
-                        settings[ss.setting].setText(raw);
-                    }
-                    break;
-                }
-            }
-        } else if (isFramework(*c, "ParameterInit")) {
-            const Attribute* name = c->findAttribute("name");
-            if (!name) continue;
-            const ParameterMap* p = findParameter(resolver.canonical(name->toString(), *c, scoped, nameBuffer));
-            if (!p) continue;
-            for (const auto& v : c->children()) {
-                if (!isFramework(*v, "Value")) continue;
-                if (p->admit(v->getText(), text)) settings[p->setting].setText(std::move(text));
-                break;
-            }
-        }
-    }
+    TicketReader reader(*this, root, settings);
+    root.replayChildren(reader);
+    reader.apply();
 }
 
 // ---- the framework's rules for a feature in a ticket ----

@@ -27,6 +27,8 @@
 // not fit, is skipped. Names are compared by namespace and local name,
 // whatever prefixes a ticket binds.
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -125,6 +127,8 @@ public:
     const ParameterMap* findParameter(std::string_view qualifiedName) const;
     const FeatureMap* featureOfSetting(std::string_view setting) const;
     const ParameterMap* parameterOfSetting(std::string_view setting) const;
+    // Every setting that reading a ticket may write, once each.
+    const std::vector<std::string_view>& settingsRead() const { return settingsRead_; }
 
     // Makes `ticket` a PrintTicket of the document's namespaces (any local
     // name other than "PrintTicket" raises Quil::Exception) and appends the
@@ -138,6 +142,9 @@ public:
     // or the first child of a "ROOT" element wrapping one. Raises
     // Quil::Exception for anything else.
     const Quil::Dom::Node& ticketRoot(const Quil::Dom::Node& ticket) const;
+    // Puts a checked feature into a ticket's root in place of the feature of
+    // the same name (namespace and local name), else before the parameters.
+    void mergeFeature(Quil::Dom::Node& root, Quil::SmartPtr<Quil::Dom::Node> feature) const;
     // Checks one feature element against the framework's rules for tickets
     // (elements, attributes, one option, typed values, declared prefixes),
     // as it would sit in `ticket`. Raises Quil::Exception naming the fault.
@@ -145,6 +152,26 @@ public:
 
     // The element is the framework's element of that local name.
     bool isFramework(const Quil::Dom::Node& node, std::string_view localName) const;
+
+    // Markup of ticket entries for one layout, made once and kept (the
+    // serialiser's layout of the last ticket written): per feature and
+    // option the whole feature, per parameter the text around its value.
+    struct Markup {
+        bool indent = true;
+        std::string indentText;
+        std::size_t depth = 0;
+        std::vector<std::vector<std::string>> features;
+        std::vector<std::pair<std::string, std::string>> parameters;
+    };
+    // Runs `use` with the markup for the layout, under the cache's lock.
+    template <class Use>
+    void withMarkup(bool indent, std::string_view indentText, std::size_t depth, Use&& use) const {
+        std::lock_guard<std::mutex> lock(markupGuard_);
+        if (!markup_ || markup_->indent != indent || markup_->indentText != indentText || markup_->depth != depth) {
+            resetMarkup(indent, indentText, depth);
+        }
+        use(*markup_);
+    }
 
 private:
     Capabilities() = default;
@@ -163,6 +190,10 @@ private:
     std::vector<ParameterMap> parameters_;
     std::unordered_map<std::string_view, std::size_t> featureByName_, featureBySetting_;
     std::unordered_map<std::string_view, std::size_t> parameterByName_, parameterBySetting_;
+    std::vector<std::string_view> settingsRead_;
+    void resetMarkup(bool indent, std::string_view indentText, std::size_t depth) const;
+    mutable std::mutex markupGuard_;
+    mutable std::unique_ptr<Markup> markup_;
 };
 
 }  // namespace PrintSchema

@@ -146,11 +146,9 @@ void CommonProfileBox::ConvertToPrintTicket(Quil::SmartPtr<Quil::Dom::Node> tick
     value->setAttribute(xsi + ":type", xsd + ":string", PrintSchema::kInstanceNamespace);
     value->setText(Quil::narrow(name));
     property->appendChild(value);
-    for (const auto& c : root.children()) {
-        if (isProfileName(*c, root, own)) {
-            root.removeChild(c.get());
-            break;
-        }
+    if (Quil::SmartPtr<Quil::Dom::Node> old = root.findChildByAttribute("name", own + ":ProfileName");
+        old && isProfileName(*old, root, own)) {
+        root.removeChild(old.get());
     }
     root.appendChild(property);
 }
@@ -162,12 +160,10 @@ void CommonProfileBox::ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ti
     if (!root) return;
     const std::string own = prefixFor(*root, PrintSchema::kPrivateNamespace);
     if (own.empty()) return;
-    for (const auto& c : root->children()) {
-        if (!isProfileName(*c, *root, own)) continue;
-        const Quil::Dom::Node* value = c->child(0);
-        if (value && value->isElement() && value->localName() == "Value") profile_.SetCurrentName(Quil::widen(value->getText()));
-        return;
-    }
+    Quil::SmartPtr<Quil::Dom::Node> c = root->findChildByAttribute("name", own + ":ProfileName");
+    if (!c || !isProfileName(*c, *root, own)) return;
+    const Quil::Dom::Node* value = c->child(0);
+    if (value && value->isElement() && value->localName() == "Value") profile_.SetCurrentName(Quil::widen(value->getText()));
 }
 
 Quil::SmartPtr<Quil::XUL::GUI> CommonProfileBox::getGUI() const { return gui_; }

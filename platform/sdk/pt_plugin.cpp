@@ -59,24 +59,5 @@ void PTPlugin::MergeFeatureXml(SmartPtr<Node> ticket, const std::string& feature
     SmartPtr<Node> feature = Quil::Dom::parseFragment(featureXml, &root);
     caps->checkTicketFeature(*feature, root);
 
-    // Same name: the same namespace and local name, whatever the prefixes.
-    auto expanded = [](const Node& at, const std::string& qname, const Node* context) {
-        const std::size_t colon = qname.find(':');
-        const std::string prefix = colon == std::string::npos ? std::string() : qname.substr(0, colon);
-        std::string ns = at.lookupNamespace(prefix);
-        if (ns.empty() && context) ns = context->lookupNamespace(prefix);
-        return ns + "\n" + (colon == std::string::npos ? qname : qname.substr(colon + 1));
-    };
-    const std::string name = expanded(*feature, feature->attributeText("name"), &root);
-    const Node* before = nullptr;
-    for (const auto& c : root.children()) {
-        if (caps->isFramework(*c, "Feature") && expanded(*c, c->attributeText("name"), nullptr) == name) {
-            Node* old = c.get();
-            root.insertBefore(feature, old);
-            root.removeChild(old);
-            return;
-        }
-        if (!before && caps->isFramework(*c, "ParameterInit")) before = c.get();
-    }
-    root.insertBefore(feature, before);
+    caps->mergeFeature(root, std::move(feature));
 }

@@ -117,6 +117,9 @@ const std::string& internNamespace(std::string_view name) {
     if (name.empty()) return empty;
     // Documents use a handful of namespaces: the last few are remembered.
     thread_local const std::string* recent[4] = {};
+    // A name handed back is the kept copy itself.
+    for (const std::string* r : recent)
+        if (r && r->data() == name.data() && r->size() == name.size()) return *r;
     for (const std::string* r : recent)
         if (r && *r == name) return *r;
     static std::mutex guard;
@@ -223,6 +226,7 @@ std::string Node::getQualifiedName() const {
 }
 
 SmartPtr<INode> Node::getChild(std::size_t index) const {
+    if (pending_ && index >= children_.size()) buildUpTo(index + 1);
     if (index >= children_.size()) {
         throw DomError("child " + std::to_string(index) + " of element \"" + getQualifiedName() + "\" does not exist (" +
                        std::to_string(children_.size()) + " children)");
@@ -231,13 +235,17 @@ SmartPtr<INode> Node::getChild(std::size_t index) const {
 }
 
 SmartPtr<INode> Node::getFirstChild() const {
+    if (pending_ && children_.empty()) buildUpTo(1);
     if (children_.empty()) return nullptr;
     return SmartPtr<INode>(children_.front().get());
 }
 
 SmartPtr<INode> Node::getParent() const { return SmartPtr<INode>(parent_); }
 
-Node* Node::child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+Node* Node::child(std::size_t index) const {
+    if (pending_ && index >= children_.size()) buildUpTo(index + 1);
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
 
 const Attribute* Node::findAttribute(std::string_view qualifiedName) const {
     for (const auto& a : attributes_) {
@@ -283,6 +291,7 @@ std::string Node::attributeText(std::string_view qualifiedName, std::string_view
 
 std::string Node::getText() const {
     if (type_ == NodeType::Text) return text_;
+    ensureChildren();
     if (children_.size() == 1 && children_[0]->isText()) return children_[0]->text_;
     std::string out;
     for (const auto& c : children_) {
@@ -309,6 +318,7 @@ void Node::setName(std::string localName, std::string prefix, std::string_view n
 }
 
 SmartPtr<Node> Node::findChild(std::string_view name) const {
+    ensureChildren();
     for (const auto& c : children_) {
         if (nameMatches(*c, name)) return c;
     }
@@ -316,7 +326,24 @@ SmartPtr<Node> Node::findChild(std::string_view name) const {
 }
 
 SmartPtr<Node> Node::findChildByAttribute(std::string_view attrName, std::string_view value) const {
+    // The children built so far may have changed since: they are looked at
+    // as nodes; the source answers for the rest.
     for (const auto& c : children_) {
+        if (!c->isElement()) continue;
+        const Attribute* a = c->findAttribute(attrName);
+        if (a && a->toString() == value) return c;
+    }
+    if (!pending_) return nullptr;
+    const std::size_t built = children_.size();
+    const std::size_t at = pending_->find(attrName, value, built);
+    if (at == ChildSource::npos) return nullptr;
+    if (at != ChildSource::kCannotTell) {
+        buildUpTo(at + 1);
+        return at < children_.size() ? children_[at] : nullptr;
+    }
+    ensureChildren();
+    for (std::size_t i = built; i < children_.size(); ++i) {
+        const auto& c = children_[i];
         if (!c->isElement()) continue;
         const Attribute* a = c->findAttribute(attrName);
         if (a && a->toString() == value) return c;
@@ -341,6 +368,7 @@ void Node::adopt(Node* child) {
 
 Node& Node::appendChild(SmartPtr<Node> child) {
     checkInsertable(child.get());
+    ensureChildren();
     adopt(child.get());
     children_.push_back(std::move(child));
     return *children_.back();
@@ -348,6 +376,7 @@ Node& Node::appendChild(SmartPtr<Node> child) {
 
 Node& Node::insertChild(std::size_t index, SmartPtr<Node> child) {
     checkInsertable(child.get());
+    ensureChildren();
     // The child may be one of ours already: it is taken out first, then placed.
     const std::size_t own = indexOf(child.get());
     const std::size_t count = children_.size() - (own == npos ? 0 : 1);
@@ -367,6 +396,7 @@ Node& Node::insertBefore(SmartPtr<Node> child, const Node* before) {
     }
     if (child.get() == before) return *child;
     checkInsertable(child.get());
+    ensureChildren();
     adopt(child.get());
     const std::size_t at = indexOf(before);
     Node* raw = child.get();
@@ -376,6 +406,7 @@ Node& Node::insertBefore(SmartPtr<Node> child, const Node* before) {
 
 std::size_t Node::indexOf(const Node* child) const {
     if (!child || child->parent_ != this) return npos;
+    ensureChildren();
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (children_[i].get() == child) return i;
     }
@@ -390,6 +421,7 @@ bool Node::removeChild(const Node* child) {
 }
 
 void Node::removeChildAt(std::size_t index) {
+    ensureChildren();
     if (index >= children_.size()) {
         throw DomError("child " + std::to_string(index) + " of element \"" + getQualifiedName() + "\" does not exist");
     }
@@ -398,9 +430,76 @@ void Node::removeChildAt(std::size_t index) {
 }
 
 void Node::clearChildren() {
+    pending_ = nullptr;
     for (auto& c : children_) c->parent_ = nullptr;
     children_.clear();
 }
+
+void Node::buildUpTo(std::size_t count) const {
+    // The children built so far are the source's first ones: a failure
+    // part-way leaves a consistent prefix, and the rest waits.
+    const std::size_t total = pending_->count();
+    const std::size_t end = count < total ? count : total;
+    Node* self = const_cast<Node*>(this);
+    for (std::size_t i = children_.size(); i < end; ++i) {
+        SmartPtr<Node> c = pending_->make(i);
+        if (!c) throw DomError("a child source gave no node");
+        c->parent_ = self;
+        children_.push_back(std::move(c));
+    }
+    if (children_.size() >= total) pending_ = nullptr;
+}
+
+void Node::setChildSource(SmartPtr<ChildSource> source) {
+    if (type_ != NodeType::Element) throw DomError("a text node cannot have children");
+    if (!source) return;
+    if (pending_ || !children_.empty()) {
+        ensureChildren();
+        const std::size_t n = source->count();
+        for (std::size_t i = 0; i < n; ++i) appendChild(source->make(i));
+        return;
+    }
+    pending_ = std::move(source);
+}
+
+bool Node::replacePendingSource(SmartPtr<ChildSource> source) {
+    if (!pending_ || !children_.empty() || !source) return false;
+    pending_ = std::move(source);
+    return true;
+}
+
+void Node::replay(ContentSink& sink) const {
+    if (type_ == NodeType::Text) {
+        sink.text(text_);
+        return;
+    }
+    constexpr std::size_t kInline = 8;
+    AttributeView inline_[kInline];
+    std::vector<AttributeView> many;
+    AttributeView* views = inline_;
+    if (attributes_.size() > kInline) {
+        many.resize(attributes_.size());
+        views = many.data();
+    }
+    for (std::size_t i = 0; i < attributes_.size(); ++i) {
+        const Attribute& a = *attributes_[i];
+        views[i] = AttributeView{a.getPrefix(), a.getName(), a.toString(), &a.getNamespace()};
+    }
+    sink.startElement(prefix_, name_, *namespace_, views, attributes_.size());
+    replayChildren(sink);
+    sink.endElement();
+}
+
+void Node::replayChildren(ContentSink& sink) const {
+    for (const auto& c : children_) c->replay(sink);
+    if (pending_) pending_->replay(sink, children_.size());
+}
+
+ContentSink::~ContentSink() = default;
+MarkupSink::~MarkupSink() = default;
+ChildSource::~ChildSource() = default;
+
+std::size_t ChildSource::find(std::string_view, std::string_view, std::size_t) const { return kCannotTell; }
 
 void Node::setAttribute(std::string_view qualifiedName, std::string value, std::string_view namespaceName) {
     if (type_ != NodeType::Element) throw DomError("a text node has no attributes");
@@ -453,6 +552,7 @@ SmartPtr<Node> Node::clone() const {
         cc->parent_ = copy.get();
         copy->children_.push_back(std::move(cc));
     }
+    copy->pending_ = pending_;
     return copy;
 }
 

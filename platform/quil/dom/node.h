@@ -19,6 +19,14 @@
 // blocks in a sanitizer build), and each namespace name is kept once. The
 // class allocator's failure hook (Base::failNextAllocations) does not reach
 // them.
+//
+// A node's children may wait in a ChildSource (a parsed document, a ticket
+// the SDK writes) until they are looked at: counting them, taking one by
+// index or finding one by an attribute builds no more than it must; any
+// other operation on the children, or an element's text, builds them all
+// first, so a reader sees no difference. replay and replayChildren give a
+// subtree as events (ContentSink) without building it; the serialiser
+// writes that way.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -66,6 +74,69 @@ struct PoolAllocator {
 
 using NodeList = std::vector<SmartPtr<Node>, detail::PoolAllocator<SmartPtr<Node>>>;
 using AttributeList = std::vector<SmartPtr<Attribute>, detail::PoolAllocator<SmartPtr<Attribute>>>;
+
+// One attribute as an event gives it; the views stay valid until the end of
+// the element they belong to.
+struct AttributeView {
+    std::string_view prefix;
+    std::string_view name;  // local name ("xmlns" for a default declaration)
+    std::string_view value;
+    const std::string* ns;  // never null
+};
+
+// A document as events: an element with all its attributes, its content,
+// its end; text.
+class QUIL_API ContentSink {
+public:
+    virtual ~ContentSink();
+    virtual void startElement(std::string_view prefix, std::string_view localName, const std::string& ns,
+                              const AttributeView* attributes, std::size_t count) = 0;
+    virtual void text(std::string_view text) = 0;
+    virtual void endElement() = 0;
+};
+
+// A sink that also takes whole elements as text, laid out as the serialiser
+// lays them out (the serialiser is one). A source that can write its
+// children that way asks first; markup must then be exactly what its events
+// would have given.
+class QUIL_API MarkupSink {
+public:
+    struct Layout {
+        bool indent = true;            // one element a line
+        std::string_view indentText;   // per level
+        std::size_t depth = 0;         // level of the elements to come
+    };
+    virtual ~MarkupSink();
+    // True when markup may follow now: the prefixes in scope bind as the
+    // declarations (prefix, namespace) say and nothing else is pending.
+    virtual bool markupLayout(const std::vector<std::pair<std::string, std::string>>& declarations, Layout& layout) = 0;
+    // Complete elements, each begun as the layout asks (a new line and the
+    // indentation before each in indented output).
+    virtual void markup(std::string_view text) = 0;
+};
+
+// Children a node holds in a producer's own form until they are needed.
+// A source is not changed once given, so nodes may share it.
+class QUIL_API ChildSource : public RefCount {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kCannotTell = npos - 1;
+
+    ~ChildSource() override;
+    // Number of children (elements and text).
+    virtual std::size_t count() const = 0;
+    // A new node for child `index` (< count); it may hold a source itself.
+    virtual SmartPtr<Node> make(std::size_t index) const = 0;
+    // The index (>= from) of the first child element whose attribute, by its
+    // qualified name as written, has the text `value`; npos when none,
+    // kCannotTell when the source does not know.
+    virtual std::size_t find(std::string_view attribute, std::string_view value, std::size_t from) const;
+    // The children from `first` on, as events.
+    virtual void replay(ContentSink& sink, std::size_t first) const = 0;
+
+    static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
+};
 
 enum class NodeType { Element = 1, Attribute = 2, Text = 3 };
 
@@ -135,7 +206,7 @@ public:
     std::string getPrefix() const override { return prefix_; }
     std::string getNamespace() const override { return *namespace_; }
     std::string getQualifiedName() const override;
-    std::size_t getNumChildren() const override { return children_.size(); }
+    std::size_t getNumChildren() const override { return pending_ ? pending_->count() : children_.size(); }
     SmartPtr<INode> getChild(std::size_t index) const override;
     SmartPtr<INode> getFirstChild() const override;
     SmartPtr<INode> getParent() const override;
@@ -150,7 +221,10 @@ public:
     const std::string& text() const { return text_; }  // text node only
     Node* parent() const { return parent_; }
     Node* child(std::size_t index) const;  // null past the end
-    const NodeList& children() const { return children_; }
+    const NodeList& children() const {
+        ensureChildren();
+        return children_;
+    }
     const AttributeList& attributes() const { return attributes_; }
 
     // First child element whose qualified name (or local name, when the
@@ -193,13 +267,35 @@ public:
     // node and its ancestors, then the nodes' own prefixes. Empty when none.
     std::string lookupNamespace(std::string_view prefix) const;
 
-    // Deep copy, without a parent.
+    // Deep copy, without a parent (children still waiting in a source share it).
     SmartPtr<Node> clone() const;
+
+    // Children from a source, built when first needed. A node that has
+    // children (or a source) already builds the new ones at once, after its
+    // own. A text node raises DomError.
+    void setChildSource(SmartPtr<ChildSource> source);
+    bool hasPendingChildren() const { return pending_.get() != nullptr; }
+    // The source of children not built yet, or null, and how many children
+    // are built (all of them without a source).
+    const ChildSource* pendingSource() const { return pending_.get(); }
+    std::size_t builtChildCount() const { return children_.size(); }
+    // Puts another source in place of the pending one while none of its
+    // children is built; false (and nothing changed) otherwise.
+    bool replacePendingSource(SmartPtr<ChildSource> source);
+    // The node as events: an element's start with its attributes, its
+    // children, its end; a text node's text. Nothing is built.
+    void replay(ContentSink& sink) const;
+    void replayChildren(ContentSink& sink) const;
 
 private:
     Node(NodeType type, std::string name, std::string prefix, std::string_view ns);
     void checkInsertable(const Node* child) const;
     void adopt(Node* child);
+    void ensureChildren() const {
+        if (pending_) buildUpTo(npos);
+    }
+    // Builds children until `count` of them are built, or all.
+    void buildUpTo(std::size_t count) const;
 
     NodeType type_;
     std::string name_;
@@ -207,8 +303,9 @@ private:
     const std::string* namespace_;  // interned
     std::string text_;
     Node* parent_ = nullptr;
-    NodeList children_;
+    mutable NodeList children_;
     AttributeList attributes_;
+    mutable SmartPtr<ChildSource> pending_;
 };
 
 // An attribute: qualified name split into prefix and local name, the text.

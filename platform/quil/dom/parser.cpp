@@ -1,5 +1,7 @@
 #include "quil/dom/parser.h"
 
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -148,8 +150,239 @@ private:
     Scope scope_;
 };
 
-SmartPtr<Node> parseText(std::string_view text, bool namespaces, const Node* context, pugi::xml_encoding encoding) {
+// A parsed document in one flat form: every element and text of the text,
+// its names split and its namespaces resolved, read from pugixml in one
+// pass (which also checks nesting depth and names); nodes are made from it
+// when first needed, and events replayed from it without making any.
+class ParsedDocument : public RefCount {
+public:
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+    struct Item {
+        std::string_view prefix, local;  // a text item's text is in local
+        const std::string* ns = nullptr;
+        std::uint32_t firstAttribute = 0, attributes = 0;
+        std::uint32_t firstChild = 0, children = 0;  // into `childList`
+        bool text = false;
+    };
+
+    ~ParsedDocument() override = default;
+    static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
+
     pugi::xml_document doc;
+    bool namespaces = true;
+    std::vector<Item> items;
+    std::vector<AttributeView> attributes;
+    // An attribute's qualified name as written: its prefix and local name
+    // are the two parts of one text.
+    static std::string_view qualified(const AttributeView& a) {
+        if (a.prefix.empty()) return a.name;
+        return std::string_view(a.prefix.data(), a.prefix.size() + 1 + a.name.size());
+    }
+    std::vector<std::uint32_t> childList;
+
+    // Reads the tree below `root`; raises ParseError at the first element
+    // nested too deeply or with a malformed name.
+    std::uint32_t read(const pugi::xml_node& root, std::string_view text) {
+        text_ = text;
+        // About one element or text a few dozen bytes of text.
+        const std::size_t guess = text.size() / 24 + 8;
+        items.reserve(guess);
+        attributes.reserve(guess);
+        childList.reserve(guess);
+        pending_.reserve(64);
+        return element(root, 1);
+    }
+
+    SmartPtr<Node> makeNode(std::uint32_t index);
+    void emit(std::uint32_t index, ContentSink& sink) const {
+        const Item& it = items[index];
+        if (it.text) {
+            sink.text(it.local);
+            return;
+        }
+        sink.startElement(it.prefix, it.local, *it.ns, attributes.data() + it.firstAttribute, it.attributes);
+        for (std::uint32_t i = 0; i < it.children; ++i) emit(childList[it.firstChild + i], sink);
+        sink.endElement();
+    }
+
+private:
+    const std::string& resolve(std::string_view prefix, bool element) const {
+        static const std::string& xml = detail::internNamespace(kXmlNamespace);
+        if (!namespaces) return none();
+        if (same(prefix, "xml")) return xml;
+        // An unprefixed attribute belongs to no namespace.
+        if (prefix.empty() && !element) return none();
+        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
+            if (same(it->first, prefix)) return *it->second;
+        return none();
+    }
+    static const std::string& none() {
+        static const std::string empty;
+        return empty;
+    }
+    [[noreturn]] void badName(const pugi::xml_node& at, std::string_view name) const {
+        throw errorAt(text_, at.offset_debug(), "\"" + std::string(name) + "\" is not a prefixed name");
+    }
+    // A name read once: its length, its prefix and local part, and whether it
+    // is a local name with at most one prefix (what namespaces allow).
+    struct Name {
+        std::string_view whole, prefix, local;
+        bool prefixed = true;
+    };
+    static Name readName(const char* s) {
+        std::size_t i = 0, colon = 0, colons = 0;
+        for (; s[i]; ++i) {
+            if (s[i] == ':') {
+                if (colons++ == 0) colon = i;
+            }
+        }
+        Name n;
+        n.whole = std::string_view(s, i);
+        if (colons == 0) {
+            n.local = n.whole;
+            return n;
+        }
+        n.prefix = n.whole.substr(0, colon);
+        n.local = n.whole.substr(colon + 1);
+        n.prefixed = colons == 1 && colon != 0 && colon + 1 != i;
+        return n;
+    }
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
+    std::uint32_t element(const pugi::xml_node& e, std::size_t depth) {
+        if (depth > kMaxDepth) {
+            throw errorAt(text_, e.offset_debug(), "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+        const std::uint32_t index = static_cast<std::uint32_t>(items.size());
+        items.emplace_back();
+        const Name name = readName(e.name());
+        if (namespaces && !name.prefixed) badName(e, name.whole);
+        const std::size_t mark = scope_.size();
+        const std::uint32_t firstAttribute = static_cast<std::uint32_t>(attributes.size());
+        for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+            const Name an = readName(a.name());
+            if (namespaces && !an.prefixed) badName(e, an.whole);
+            const std::string_view value(a.value());
+            attributes.push_back(AttributeView{an.prefix, an.local, value, nullptr});
+            if (namespaces && an.whole[0] == 'x') {
+                if (same(an.prefix, "xmlns")) scope_.emplace_back(an.local, &detail::internNamespace(value));
+                else if (an.prefix.empty() && same(an.local, "xmlns"))
+                    scope_.emplace_back(std::string_view(), &detail::internNamespace(value));
+            }
+        }
+        const std::uint32_t count = static_cast<std::uint32_t>(attributes.size()) - firstAttribute;
+        for (std::uint32_t i = firstAttribute; i < firstAttribute + count; ++i) {
+            AttributeView& v = attributes[i];
+            v.ns = (!v.prefix.empty() && !same(v.prefix, "xmlns")) ? &resolve(v.prefix, false) : &none();
+        }
+        {
+            Item& it = items[index];
+            it.prefix = name.prefix;
+            it.local = name.local;
+            it.ns = &resolve(it.prefix, true);
+            it.firstAttribute = firstAttribute;
+            it.attributes = count;
+        }
+        // The children's indices wait on a stack shared by all levels, then
+        // go into the list in one piece.
+        const std::size_t base = pending_.size();
+        for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+            switch (c.type()) {
+                case pugi::node_element: {
+                    const std::uint32_t child = element(c, depth + 1);
+                    pending_.push_back(child);
+                    break;
+                }
+                case pugi::node_pcdata:
+                case pugi::node_cdata: {
+                    pending_.push_back(static_cast<std::uint32_t>(items.size()));
+                    Item t;
+                    t.text = true;
+                    t.local = c.value();
+                    t.ns = &none();
+                    items.push_back(t);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        Item& it = items[index];
+        it.firstChild = static_cast<std::uint32_t>(childList.size());
+        it.children = static_cast<std::uint32_t>(pending_.size() - base);
+        childList.insert(childList.end(), pending_.begin() + static_cast<std::ptrdiff_t>(base), pending_.end());
+        pending_.resize(base);
+        scope_.resize(mark);
+        return index;
+    }
+
+    std::string_view text_;
+    std::vector<std::pair<std::string_view, const std::string*>> scope_;
+    std::vector<std::uint32_t> pending_;
+};
+
+// The children of one element of a parsed document, made when first needed.
+class ParsedChildren : public ChildSource {
+public:
+    ParsedChildren(SmartPtr<ParsedDocument> doc, std::uint32_t element) : doc_(std::move(doc)), element_(element) {}
+    ~ParsedChildren() override = default;
+
+    std::size_t count() const override { return doc_->items[element_].children; }
+    SmartPtr<Node> make(std::size_t index) const override { return doc_->makeNode(child(index)); }
+    std::size_t find(std::string_view attribute, std::string_view value, std::size_t from) const override {
+        const std::size_t n = count();
+        for (std::size_t i = from; i < n; ++i) {
+            const ParsedDocument::Item& it = doc_->items[child(i)];
+            if (it.text) continue;
+            for (std::uint32_t a = it.firstAttribute; a < it.firstAttribute + it.attributes; ++a) {
+                if (ParsedDocument::qualified(doc_->attributes[a]) == attribute) {
+                    if (doc_->attributes[a].value == value) return i;
+                    break;
+                }
+            }
+        }
+        return npos;
+    }
+    void replay(ContentSink& sink, std::size_t first) const override {
+        const std::size_t n = count();
+        for (std::size_t i = first; i < n; ++i) doc_->emit(child(i), sink);
+    }
+
+private:
+    std::uint32_t child(std::size_t i) const {
+        return doc_->childList[doc_->items[element_].firstChild + static_cast<std::uint32_t>(i)];
+    }
+
+    SmartPtr<ParsedDocument> doc_;
+    std::uint32_t element_;
+};
+
+SmartPtr<Node> ParsedDocument::makeNode(std::uint32_t index) {
+    const Item& it = items[index];
+    if (it.text) return Node::createText(std::string(it.local));
+    SmartPtr<Node> node = Node::createNamed(it.local, it.prefix, *it.ns);
+    for (std::uint32_t a = it.firstAttribute; a < it.firstAttribute + it.attributes; ++a) {
+        node->setAttribute(qualified(attributes[a]), std::string(attributes[a].value), *attributes[a].ns);
+    }
+    if (it.children) {
+        SmartPtr<ChildSource> children(new ParsedChildren(SmartPtr<ParsedDocument>(this), index));
+        if (!children) throw DomError("out of memory while reading a document");
+        node->setChildSource(std::move(children));
+    }
+    return node;
+}
+
+SmartPtr<Node> parseText(std::string_view text, bool namespaces, const Node* context, pugi::xml_encoding encoding) {
+    SmartPtr<ParsedDocument> parsed(new ParsedDocument());
+    if (!parsed) throw DomError("out of memory while reading a document");
+    parsed->namespaces = namespaces;
+    pugi::xml_document& doc = parsed->doc;
     const pugi::xml_parse_result result =
         doc.load_buffer(text.data(), text.size(),
                         pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single, encoding);
@@ -164,8 +397,13 @@ SmartPtr<Node> parseText(std::string_view text, bool namespaces, const Node* con
         }
     }
     if (!root) throw errorAt(text, static_cast<std::ptrdiff_t>(text.size()), "no root element");
-    Builder builder(namespaces, context, text);
-    return builder.build(root, 1);
+    if (context) {
+        // A fragment takes prefixes from the node it goes into: made at once,
+        // while that node is at hand.
+        Builder builder(namespaces, context, text);
+        return builder.build(root, 1);
+    }
+    return parsed->makeNode(parsed->read(root, text));
 }
 
 }  // namespace

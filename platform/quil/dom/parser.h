@@ -83,6 +83,10 @@ struct SerializeOptions {
 // A prefix whose namespace no element above declares is declared where it
 // is first used.
 QUIL_API std::string serialize(const Node& root, const SerializeOptions& options = {});
+// The escaping the serialiser applies to attribute values and to text,
+// appended to `out` (for markup written ahead, see MarkupSink).
+QUIL_API void appendEscapedAttribute(std::string& out, std::string_view value);
+QUIL_API void appendEscapedText(std::string& out, std::string_view text);
 QUIL_API std::wstring serializeWide(const Node& root, const SerializeOptions& options = {});
 QUIL_API void serialize(const Node& root, BackingStore& store, const SerializeOptions& options = {});
 

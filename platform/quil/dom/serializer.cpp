@@ -1,8 +1,8 @@
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "quil/dom/parser.h"
 #include "quil/strings.h"
@@ -12,98 +12,312 @@ namespace Quil::Dom {
 namespace {
 
 // Built trees are not bounded by the parser's limit; this keeps a runaway one
-// from exhausting the stack.
+// from exhausting memory.
 constexpr std::size_t kMaxWriteDepth = 4096;
 
-class StringWriter : public pugi::xml_writer {
+// The output, grown in place; handed over as a string at the end.
+class Buffer {
 public:
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-    std::string out;
+    Buffer() { grow(8192); }
+    void put(char c) {
+        if (size_ == cap_) grow(1);
+        data_[size_++] = c;
+    }
+    void put(std::string_view s) {
+        if (cap_ - size_ < s.size()) grow(s.size());
+        char* to = data_.get() + size_;
+        // Most pieces are short: copied here rather than by a call.
+        if (s.size() <= 24) {
+            for (std::size_t i = 0; i < s.size(); ++i) to[i] = s[i];
+        } else {
+            std::memcpy(to, s.data(), s.size());
+        }
+        size_ += s.size();
+    }
+    void put(const char* s, std::size_t n) { put(std::string_view(s, n)); }
+    // Room for n more characters, written through the pointer, then used.
+    char* room(std::size_t n) {
+        if (cap_ - size_ < n) grow(n);
+        return data_.get() + size_;
+    }
+    void used(std::size_t n) { size_ += n; }
+    std::string take() const { return std::string(data_.get(), size_); }
+
+private:
+    void grow(std::size_t more) {
+        std::size_t cap = cap_ ? cap_ * 2 : 8192;
+        while (cap - size_ < more) cap *= 2;
+        std::unique_ptr<char[]> data(new char[cap]);
+        if (size_) std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        cap_ = cap;
+    }
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, cap_ = 0;
 };
 
-class Emitter {
-public:
-    void element(const Node& n, pugi::xml_node parent, std::size_t depth) {
-        if (depth > kMaxWriteDepth) throw DomError("document nested too deeply to write");
-        const std::size_t mark = scope_.size();
-        pugi::xml_node e = parent.append_child(n.getQualifiedName().c_str());
-        // Declarations written on the element itself come first into scope.
-        for (const auto& a : n.attributes()) {
-            const std::string q = a->getQualifiedName();
-            if (q == "xmlns") {
-                scope_.emplace_back(std::string(), a->toString());
-            } else if (a->getPrefix() == "xmlns") {
-                scope_.emplace_back(a->getName(), a->toString());
+// Characters to escape: in attribute values (& < " and controls), in text
+// (& < > and controls but tab, line feed and carriage return). A NUL ends
+// the text, which XML cannot carry.
+struct EscapeTable {
+    unsigned char attribute[256] = {};
+    unsigned char text[256] = {};
+    EscapeTable() {
+        for (int c = 0; c < 32; ++c) attribute[c] = text[c] = 1;
+        text['\t'] = text['\n'] = text['\r'] = 0;
+        attribute['&'] = attribute['<'] = attribute['"'] = 1;
+        text['&'] = text['<'] = text['>'] = 1;
+    }
+};
+const EscapeTable kEscape;
+
+void escaped(Buffer& out, std::string_view s, const unsigned char* table) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (!table[c]) continue;
+        out.put(s.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '\0': return;
+            case '&': out.put("&amp;", 5); break;
+            case '<': out.put("&lt;", 4); break;
+            case '>': out.put("&gt;", 4); break;
+            case '"': out.put("&quot;", 6); break;
+            default: {
+                char* p = out.room(5);
+                p[0] = '&';
+                p[1] = '#';
+                p[2] = static_cast<char>('0' + c / 10);
+                p[3] = static_cast<char>('0' + c % 10);
+                p[4] = ';';
+                out.used(5);
             }
         }
+    }
+    out.put(s.data() + run, s.size() - run);
+}
+
+void escapeAttribute(Buffer& out, std::string_view s) { escaped(out, s, kEscape.attribute); }
+void escapeText(Buffer& out, std::string_view s) { escaped(out, s, kEscape.text); }
+
+// Writes a document from its events. Layout: one element a line, indented
+// by depth, an element without children as "<a />", an element's text on
+// its line, and nothing added inside an element once text has begun in it.
+class Writer : public ContentSink, public MarkupSink {
+public:
+    Writer(Buffer& out, const SerializeOptions& options) : out_(out), options_(options) {}
+
+    void startElement(std::string_view prefix, std::string_view localName, const std::string& ns,
+                      const AttributeView* attributes, std::size_t count) override {
+        if (frames_.size() + 1 > kMaxWriteDepth) throw DomError("document nested too deeply to write");
+        closeStartTag();
+        lineStart();
+        const std::size_t mark = scope_.size();
+        // Declarations written on the element itself come first into scope.
+        for (std::size_t i = 0; i < count; ++i) {
+            const AttributeView& a = attributes[i];
+            if (isXmlns(a.prefix)) {
+                scope_.emplace_back(a.name, &detail::internNamespace(a.value));
+            } else if (a.prefix.empty() && isXmlns(a.name)) {
+                scope_.emplace_back(std::string_view(), &detail::internNamespace(a.value));
+            }
+        }
+        out_.put('<');
+        name(prefix, localName);
         // Then the element's own prefix and those of its attributes, where
         // nothing in scope binds them.
-        declare(e, n.prefix(), n.namespaceName(), true);
-        for (const auto& a : n.attributes()) {
-            if (!a->getPrefix().empty() && a->getPrefix() != "xmlns" && a->getPrefix() != "xml") {
-                declare(e, a->getPrefix(), a->getNamespace(), false);
+        declare(prefix, ns, true);
+        for (std::size_t i = 0; i < count; ++i) {
+            const AttributeView& a = attributes[i];
+            if (!a.prefix.empty() && !isXmlns(a.prefix) && !(a.prefix.size() == 3 && a.prefix == "xml")) {
+                declare(a.prefix, *a.ns, false);
             }
         }
-        for (const auto& a : n.attributes()) {
-            e.append_attribute(a->getQualifiedName().c_str()).set_value(a->toString().c_str());
+        for (std::size_t i = 0; i < count; ++i) {
+            const AttributeView& a = attributes[i];
+            out_.put(' ');
+            name(a.prefix, a.name);
+            out_.put("=\"", 2);
+            escapeAttribute(out_, a.value);
+            out_.put('"');
         }
-        for (const auto& c : n.children()) {
-            if (c->isText()) {
-                e.append_child(pugi::node_pcdata).set_value(c->text().c_str());
-            } else {
-                element(*c, e, depth + 1);
-            }
+        frames_.push_back({prefix, localName, mark});
+        open_ = true;
+        layout_ = kNewline | kIndent;
+    }
+
+    void text(std::string_view text) override {
+        closeStartTag();
+        escapeText(out_, text);
+        layout_ = 0;
+    }
+
+    void endElement() override {
+        const Frame f = frames_.back();
+        frames_.pop_back();
+        if (open_) {
+            if (options_.indent) out_.put(" />", 3);
+            else out_.put("/>", 2);
+            open_ = false;
+        } else {
+            lineStart();
+            out_.put("</", 2);
+            name(f.prefix, f.local);
+            out_.put('>');
         }
-        scope_.resize(mark);
+        layout_ = kNewline | kIndent;
+        scope_.resize(f.mark);
+    }
+
+    bool markupLayout(const std::vector<std::pair<std::string, std::string>>& declarations, Layout& layout) override {
+        if (frames_.empty()) return false;
+        // Markup begins on a fresh line; after text it would not.
+        if (options_.indent && layout_ != (kNewline | kIndent)) return false;
+        for (const auto& [prefix, ns] : declarations) {
+            const std::string* bound = find(prefix);
+            if (!bound || *bound != ns) return false;
+        }
+        closeStartTag();
+        layout.indent = options_.indent;
+        layout.indentText = options_.indentText;
+        layout.depth = frames_.size();
+        return true;
+    }
+    void markup(std::string_view text) override {
+        out_.put(text);
+        layout_ = kNewline | kIndent;
+    }
+
+    void finish() {
+        if (options_.indent && (layout_ & kNewline)) out_.put('\n');
     }
 
 private:
-    const std::string* find(const std::string& prefix) const {
-        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it) {
-            if (it->first == prefix) return &it->second;
-        }
-        return nullptr;
-    }
+    static constexpr int kNewline = 1, kIndent = 2;
+    struct Frame {
+        std::string_view prefix, local;
+        std::size_t mark;
+    };
 
-    void declare(pugi::xml_node e, const std::string& prefix, const std::string& ns, bool element) {
+    void closeStartTag() {
+        if (open_) {
+            out_.put('>');
+            open_ = false;
+        }
+    }
+    void lineStart() {
+        if (!options_.indent) return;
+        if (layout_ & kNewline) out_.put('\n');
+        if (layout_ & kIndent) {
+            for (std::size_t i = 0; i < frames_.size(); ++i) out_.put(options_.indentText);
+        }
+    }
+    // Names are written as they are; a NUL, which no name holds, ends one.
+    void name(std::string_view prefix, std::string_view local) {
+        if (!prefix.empty()) {
+            out_.put(prefix.substr(0, prefix.find('\0')));
+            out_.put(':');
+        }
+        out_.put(local.substr(0, local.find('\0')));
+    }
+    static bool isXmlns(std::string_view s) { return s.size() == 5 && std::memcmp(s.data(), "xmlns", 5) == 0; }
+    const std::string* find(std::string_view prefix) {
+        // Most elements repeat the prefix before them.
+        if (cached_ && cachedScope_ == scope_.size() && cachedPrefix_.data() == prefix.data() &&
+            cachedPrefix_.size() == prefix.size()) {
+            return cached_;
+        }
+        const std::string* found = nullptr;
+        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it) {
+            if (it->first.size() == prefix.size() && std::memcmp(it->first.data(), prefix.data(), prefix.size()) == 0) {
+                found = it->second;
+                break;
+            }
+        }
+        cached_ = found;
+        cachedPrefix_ = prefix;
+        cachedScope_ = scope_.size();
+        return found;
+    }
+    void declaration(std::string_view prefix, const std::string& ns) {
+        if (prefix.empty()) out_.put(" xmlns", 6);
+        else out_.put(" xmlns:", 7);
+        out_.put(prefix.substr(0, prefix.find('\0')));
+        out_.put("=\"", 2);
+        escapeAttribute(out_, ns);
+        out_.put('"');
+        scope_.emplace_back(prefix, &ns);
+    }
+    void declare(std::string_view prefix, const std::string& ns, bool element) {
         const std::string* bound = find(prefix);
         if (prefix.empty()) {
             // An element without prefix under a default namespace it does
             // not share says so.
             if (!element) return;
-            if ((bound && *bound != ns) || (!bound && !ns.empty())) {
-                e.append_attribute("xmlns").set_value(ns.c_str());
-                scope_.emplace_back(std::string(), ns);
-            }
+            if ((bound && *bound != ns) || (!bound && !ns.empty())) declaration(prefix, ns);
             return;
         }
         if (bound || ns.empty()) return;
-        e.append_attribute(("xmlns:" + prefix).c_str()).set_value(ns.c_str());
-        scope_.emplace_back(prefix, ns);
+        declaration(prefix, ns);
     }
 
-    std::vector<std::pair<std::string, std::string>> scope_;
+    Buffer& out_;
+    const SerializeOptions& options_;
+    std::vector<std::pair<std::string_view, const std::string*>> scope_;
+    std::vector<Frame> frames_;
+    bool open_ = false;
+    int layout_ = kIndent;
+    const std::string* cached_ = nullptr;
+    std::string_view cachedPrefix_;
+    std::size_t cachedScope_ = 0;
 };
 
 }  // namespace
 
 std::string serialize(const Node& root, const SerializeOptions& options) {
+    Buffer out;
     if (root.isText()) {
-        pugi::xml_document doc;
-        doc.append_child(pugi::node_pcdata).set_value(root.text().c_str());
-        StringWriter w;
-        doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        return w.out;
+        escapeText(out, root.text());
+        return out.take();
     }
-    pugi::xml_document doc;
-    Emitter emitter;
-    emitter.element(root, doc, 1);
-    unsigned flags = options.indent ? pugi::format_indent : pugi::format_raw;
-    if (!options.declaration) flags |= pugi::format_no_declaration;
-    StringWriter w;
-    doc.save(w, options.indentText.c_str(), flags, pugi::encoding_utf8);
-    return w.out;
+    if (options.declaration) {
+        out.put("<?xml version=\"1.0\"?>");
+        if (options.indent) out.put('\n');
+    }
+    Writer writer(out, options);
+    root.replay(writer);
+    writer.finish();
+    return out.take();
 }
+
+namespace {
+void appendEscaped(std::string& out, std::string_view s, const unsigned char* table) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (!table[c]) continue;
+        out.append(s.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '\0': return;
+            case '&': out.append("&amp;", 5); break;
+            case '<': out.append("&lt;", 4); break;
+            case '>': out.append("&gt;", 4); break;
+            case '"': out.append("&quot;", 6); break;
+            default: {
+                const char ref[5] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+                out.append(ref, 5);
+            }
+        }
+    }
+    out.append(s.data() + run, s.size() - run);
+}
+}  // namespace
+
+void appendEscapedAttribute(std::string& out, std::string_view value) { appendEscaped(out, value, kEscape.attribute); }
+
+void appendEscapedText(std::string& out, std::string_view text) { appendEscaped(out, text, kEscape.text); }
 
 std::wstring serializeWide(const Node& root, const SerializeOptions& options) {
     return widen(serialize(root, options));
