@@ -1,6 +1,7 @@
 #include "sdk/print_schema.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
@@ -122,7 +123,8 @@ bool ParameterMap::admit(std::string_view text, std::string& out) const {
             return true;
         }
         case DataType::String:
-            if (maxLength && codePoints(text) > maxLength) return false;
+            // A text no longer in bytes than the limit is within it.
+            if (maxLength && text.size() > maxLength && codePoints(text) > maxLength) return false;
             out.assign(text);
             return true;
     }
@@ -765,6 +767,26 @@ std::pair<std::string, std::string_view> expanded(std::string_view qname, const 
 }
 }  // namespace
 
+SmartPtr<Node> Capabilities::featureFromText(const std::string& text, const Node& root) const {
+    bool asDocument = true;
+    for (const auto& [prefix, ns] : declarations_)
+        if (root.lookupNamespace(prefix) != ns) asDocument = false;
+    if (asDocument) {
+        std::lock_guard<std::mutex> lock(markupGuard_);
+        for (const auto& [kept, feature] : fragments_)
+            if (kept == text) return feature->clone();
+    }
+    SmartPtr<Node> feature = Quil::Dom::parseFragment(text, &root);
+    checkTicketFeature(*feature, root);
+    if (asDocument) {
+        constexpr std::size_t kKept = 8;
+        std::lock_guard<std::mutex> lock(markupGuard_);
+        if (fragments_.size() >= kKept) fragments_.erase(fragments_.begin());
+        fragments_.emplace_back(text, feature->clone());
+    }
+    return feature;
+}
+
 void Capabilities::mergeFeature(Node& root, SmartPtr<Node> feature) const {
     const std::string qname = feature->attributeText("name");
     const auto name = expanded(qname, *feature, &root);
@@ -839,15 +861,20 @@ public:
     void startElement(std::string_view prefix, std::string_view local, const std::string& ns,
                       const AttributeView* attributes, std::size_t count) override {
         ++depth_;
+        std::string_view name;
         for (std::size_t i = 0; i < count; ++i) {
             const AttributeView& a = attributes[i];
-            if (a.prefix == "xmlns") bindings_.push_back({a.name, a.value, depth_});
-            else if (a.prefix.empty() && a.name == "xmlns") bindings_.push_back({{}, a.value, depth_});
+            if (a.prefix.empty()) {
+                if (equal(a.name, "name")) name = a.value;
+                else if (equal(a.name, "xmlns")) bindings_.push_back({{}, a.value, depth_});
+            } else if (equal(a.prefix, "xmlns")) {
+                bindings_.push_back({a.name, a.value, depth_});
+            }
         }
         if (skipFrom_) return;
         // Namespace names come interned: the same one is the same string.
-        const bool framework = &ns == framework_ || ns == *framework_ || (ns.empty() && prefix == caps_.frameworkPrefix());
-        const std::string_view name = nameOf(attributes, count);
+        const bool framework =
+            &ns == framework_ || ns == *framework_ || (ns.empty() && equal(prefix, caps_.frameworkPrefix()));
         switch (depth_) {
             case 1:
                 reset();
@@ -917,10 +944,8 @@ private:
         int depth;
     };
 
-    static std::string_view nameOf(const AttributeView* a, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            if (a[i].prefix.empty() && a[i].name == "name") return a[i].value;
-        return {};
+    static bool equal(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
     }
     void skip() { skipFrom_ = depth_; }
 
@@ -928,14 +953,14 @@ private:
     // base conversion writes them: the next one is tried before a lookup.
     const FeatureMap* nextFeature(std::string_view name) {
         const auto& all = caps_.features();
-        if (nextFeature_ < all.size() && all[nextFeature_].name == name) return &all[nextFeature_++];
+        if (nextFeature_ < all.size() && equal(all[nextFeature_].name, name)) return &all[nextFeature_++];
         const FeatureMap* f = caps_.findFeature(name);
         if (f) nextFeature_ = static_cast<std::size_t>(f - all.data()) + 1;
         return f;
     }
     const ParameterMap* nextParameter(std::string_view name) {
         const auto& all = caps_.parameters();
-        if (nextParameter_ < all.size() && all[nextParameter_].name == name) return &all[nextParameter_++];
+        if (nextParameter_ < all.size() && equal(all[nextParameter_].name, name)) return &all[nextParameter_++];
         const ParameterMap* p = caps_.findParameter(name);
         if (p) nextParameter_ = static_cast<std::size_t>(p - all.data()) + 1;
         return p;
@@ -1001,7 +1026,16 @@ private:
                 }
             }
         } else if (parameter_ && valueSeen_) {
-            if (parameter_->admit(text_, admitted_)) parameterWrites_.push_back({parameter_->setting, std::move(admitted_)});
+            // Text is taken as it came (as admit would copy it).
+            const std::size_t max = parameter_->maxLength;
+            if (parameter_->type == DataType::String) {
+                if (!max || text_.size() <= max || codePoints(text_) <= max) {
+                    parameterWrites_.push_back({parameter_->setting, std::move(text_)});
+                    text_ = std::string();
+                }
+            } else if (parameter_->admit(text_, admitted_)) {
+                parameterWrites_.push_back({parameter_->setting, std::move(admitted_)});
+            }
         }
         reset();
     }

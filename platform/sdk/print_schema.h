@@ -145,6 +145,11 @@ public:
     // Puts a checked feature into a ticket's root in place of the feature of
     // the same name (namespace and local name), else before the parameters.
     void mergeFeature(Quil::Dom::Node& root, Quil::SmartPtr<Quil::Dom::Node> feature) const;
+    // The feature a text gives in a ticket: parsed against the ticket's
+    // root and checked (Quil::Exception when it breaks the rules). Texts
+    // read into a root that binds the document's prefixes as the document
+    // does are kept, a few at a time, and given again as copies.
+    Quil::SmartPtr<Quil::Dom::Node> featureFromText(const std::string& text, const Quil::Dom::Node& root) const;
     // Checks one feature element against the framework's rules for tickets
     // (elements, attributes, one option, typed values, declared prefixes),
     // as it would sit in `ticket`. Raises Quil::Exception naming the fault.
@@ -194,6 +199,7 @@ private:
     void resetMarkup(bool indent, std::string_view indentText, std::size_t depth) const;
     mutable std::mutex markupGuard_;
     mutable std::unique_ptr<Markup> markup_;
+    mutable std::vector<std::pair<std::string, Quil::SmartPtr<Quil::Dom::Node>>> fragments_;  // newest last
 };
 
 }  // namespace PrintSchema

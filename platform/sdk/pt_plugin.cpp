@@ -56,8 +56,5 @@ void PTPlugin::MergeFeatureXml(SmartPtr<Node> ticket, const std::string& feature
     if (recording_) calls_.push_back({"MergeFeatureXml", 0, {}, featureXml});
     SmartPtr<PrintSchema::Capabilities> caps = GetCapabilities();
     Node& root = const_cast<Node&>(caps->ticketRoot(*ticket));
-    SmartPtr<Node> feature = Quil::Dom::parseFragment(featureXml, &root);
-    caps->checkTicketFeature(*feature, root);
-
-    caps->mergeFeature(root, std::move(feature));
+    caps->mergeFeature(root, caps->featureFromText(featureXml, root));
 }

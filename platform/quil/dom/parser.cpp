@@ -191,7 +191,16 @@ public:
         attributes.reserve(guess);
         childList.reserve(guess);
         pending_.reserve(64);
-        return element(root, 1);
+        open_.reserve(16);
+        const std::uint32_t index = element(root, 1);
+        open(root, index);
+        // pugixml walks the rest in document order; the levels it reports
+        // tell where each node belongs.
+        Walker walker(*this);
+        pugi::xml_node r = root;
+        r.traverse(walker);
+        while (!open_.empty()) close();
+        return index;
     }
 
     SmartPtr<Node> makeNode(std::uint32_t index);
@@ -207,6 +216,60 @@ public:
     }
 
 private:
+    struct Open {
+        std::uint32_t item;
+        std::size_t childBase;
+        std::size_t scopeMark;
+    };
+    class Walker : public pugi::xml_tree_walker {
+    public:
+        explicit Walker(ParsedDocument& doc) : doc_(doc) {}
+        bool for_each(pugi::xml_node& node) override {
+            // The root is open at level 1; its children come at depth 0.
+            const std::size_t level = static_cast<std::size_t>(depth()) + 1;
+            while (doc_.open_.size() > level) doc_.close();
+            switch (node.type()) {
+                case pugi::node_element: {
+                    const std::uint32_t index = doc_.element(node, level + 1);
+                    doc_.pending_.push_back(index);
+                    doc_.open(node, index);
+                    break;
+                }
+                case pugi::node_pcdata:
+                case pugi::node_cdata:
+                    doc_.pending_.push_back(doc_.textItem(node.value()));
+                    break;
+                default:
+                    break;
+            }
+            return true;
+        }
+
+    private:
+        ParsedDocument& doc_;
+    };
+
+    std::uint32_t textItem(const char* text) {
+        const std::uint32_t index = static_cast<std::uint32_t>(items.size());
+        Item t;
+        t.text = true;
+        t.local = text;
+        t.ns = &none();
+        items.push_back(t);
+        return index;
+    }
+
+    void close() {
+        const Open o = open_.back();
+        open_.pop_back();
+        Item& it = items[o.item];
+        it.firstChild = static_cast<std::uint32_t>(childList.size());
+        it.children = static_cast<std::uint32_t>(pending_.size() - o.childBase);
+        childList.insert(childList.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.childBase), pending_.end());
+        pending_.resize(o.childBase);
+        scope_.resize(o.scopeMark);
+    }
+
     const std::string& resolve(std::string_view prefix, bool element) const {
         static const std::string& xml = detail::internNamespace(kXmlNamespace);
         if (!namespaces) return none();
@@ -255,6 +318,13 @@ private:
         return true;
     }
 
+    // Children to come go to this element, the text kept as its value first.
+    void open(const pugi::xml_node& e, std::uint32_t index) {
+        open_.push_back({index, pending_.size(), openingMark_});
+        if (const char* embedded = e.value(); *embedded) pending_.push_back(textItem(embedded));
+    }
+
+    // Makes the element's item; its declarations are in scope until it closes.
     std::uint32_t element(const pugi::xml_node& e, std::size_t depth) {
         if (depth > kMaxDepth) {
             throw errorAt(text_, e.offset_debug(), "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -289,42 +359,15 @@ private:
             it.firstAttribute = firstAttribute;
             it.attributes = count;
         }
-        // The children's indices wait on a stack shared by all levels, then
-        // go into the list in one piece.
-        const std::size_t base = pending_.size();
-        for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-            switch (c.type()) {
-                case pugi::node_element: {
-                    const std::uint32_t child = element(c, depth + 1);
-                    pending_.push_back(child);
-                    break;
-                }
-                case pugi::node_pcdata:
-                case pugi::node_cdata: {
-                    pending_.push_back(static_cast<std::uint32_t>(items.size()));
-                    Item t;
-                    t.text = true;
-                    t.local = c.value();
-                    t.ns = &none();
-                    items.push_back(t);
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
-        Item& it = items[index];
-        it.firstChild = static_cast<std::uint32_t>(childList.size());
-        it.children = static_cast<std::uint32_t>(pending_.size() - base);
-        childList.insert(childList.end(), pending_.begin() + static_cast<std::ptrdiff_t>(base), pending_.end());
-        pending_.resize(base);
-        scope_.resize(mark);
+        openingMark_ = mark;
         return index;
     }
 
     std::string_view text_;
     std::vector<std::pair<std::string_view, const std::string*>> scope_;
     std::vector<std::uint32_t> pending_;
+    std::vector<Open> open_;
+    std::size_t openingMark_ = 0;
 };
 
 // The children of one element of a parsed document, made when first needed.
@@ -385,7 +428,11 @@ SmartPtr<Node> parseText(std::string_view text, bool namespaces, const Node* con
     pugi::xml_document& doc = parsed->doc;
     const pugi::xml_parse_result result =
         doc.load_buffer(text.data(), text.size(),
-                        pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single, encoding);
+                        pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single |
+                            // A document's text before an element's first child is kept as the
+                            // element's value (read back as that first child): fewer nodes.
+                            (context ? 0u : pugi::parse_embed_pcdata),
+                        encoding);
     if (!result) throw errorAt(text, result.offset, result.description());
     pugi::xml_node root;
     for (const pugi::xml_node& c : doc.children()) {
