@@ -106,10 +106,13 @@ bool removable(std::string_view key) {
 class SettingsJournal {
 public:
     explicit SettingsJournal(const Property& settings) {
+        // The values go into one text, each taken by its place in it.
         saved_.reserve(settings.size());
+        blob_.reserve(settings.size() * 12);
         for (const auto& e : settings) {
             if (removable(e.key)) continue;
-            saved_.push_back({e.key, e.value.text()});
+            saved_.push_back({e.key, blob_.size(), e.value.text().size()});
+            blob_ += e.value.text();
         }
         for (const char* key : kReadBackRemovals) {
             const Property* p = settings.find(key);
@@ -118,9 +121,9 @@ public:
     }
     void restore(Property& settings) {
         std::unordered_set<std::string_view> before;
-        for (auto& [key, text] : saved_) {
-            settings[key].setText(std::move(text));
-            before.insert(key);
+        for (const Saved& v : saved_) {
+            settings[v.key].setText(blob_.substr(v.offset, v.length));
+            before.insert(v.key);
         }
         for (auto& r : removals_) {
             if (r.existed) {
@@ -140,7 +143,12 @@ private:
         bool existed;
         std::string text;
     };
-    std::vector<std::pair<std::string_view, std::string>> saved_;
+    struct Saved {
+        std::string_view key;
+        std::size_t offset, length;
+    };
+    std::vector<Saved> saved_;
+    std::string blob_;
     std::vector<Removal> removals_;
 };
 

@@ -65,6 +65,14 @@ std::string EscapeXml(std::string_view text) {
 }
 
 std::string EncodeFormName(const std::string& name) {
+    // Most names are plain letters, digits and a few marks: kept as they are.
+    bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9') && name[0] != '-' && name[0] != '.';
+    for (std::size_t i = 0; plain && i < name.size(); ++i) {
+        const char c = name[i];
+        plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                (c == '_' && (i + 1 == name.size() || name[i + 1] != 'x'));
+    }
+    if (plain) return name;
     const std::wstring w = Quil::widen(name);
     std::wstring out;
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -81,6 +89,7 @@ std::string EncodeFormName(const std::string& name) {
 }
 
 std::string DecodeFormName(std::string_view name) {
+    if (name.find("_x") == std::string_view::npos) return std::string(name);
     const std::wstring w = Quil::widen(name);
     std::wstring out;
     for (std::size_t i = 0; i < w.size();) {

@@ -1,14 +1,20 @@
 // PrintTicket conversion against the floor of plain XML work: settings to
 // ticket text and ticket text to settings, for the default model's settings
 // and for a custom-size private job, each beside pugixml parsing and
-// serialising the same ticket text in the same run. The round trip (both
-// directions) must stay within twice that floor; the program says so and
-// fails otherwise.
+// serialising the same ticket text in the same run.
+//
+// RoundTrip measures all four in turn within each iteration, so that what
+// else runs on the machine weighs on them alike, and keeps each one's
+// fastest time: other work only ever slows a run down. Its counters are the
+// ratios; the round trip (both directions) must stay within twice the floor
+// (parse and serialise), and the program says so and fails otherwise. The
+// other benchmarks give each part alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,121 +96,132 @@ double seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The host hands a tree of its own each time (the conversion rewrites it):
-// making that copy, and dropping it, is the host's work and not timed.
-void SettingsToTicketText(benchmark::State& state) {
+// The four operations. The host hands a tree of its own each time (the
+// conversion rewrites it): making and dropping that tree is the host's work
+// and not timed. The ticket, documents and texts made are dropped within
+// the timed part.
+double toTicket(const Job& job) {
     World& w = world();
-    const Job& job = w.jobs[static_cast<std::size_t>(state.range(0))];
-    for (auto _ : state) {
-        Quil::Properties tree = job.settings;
-        const Clock::time_point start = Clock::now();
-        {
-            Quil::SmartPtr<Quil::Dom::Node> ticket = w.plugin->ConvertToPrintTicket(tree, job.scope);
-            std::string text = Quil::Dom::serialize(*ticket);
-            benchmark::DoNotOptimize(text);
-        }
-        state.SetIterationTime(seconds(start, Clock::now()));
+    Quil::Properties tree = job.settings;
+    const Clock::time_point start = Clock::now();
+    {
+        Quil::SmartPtr<Quil::Dom::Node> ticket = w.plugin->ConvertToPrintTicket(tree, job.scope);
+        std::string text = Quil::Dom::serialize(*ticket);
+        benchmark::DoNotOptimize(text);
     }
+    return seconds(start, Clock::now());
+}
+
+double toSettings(const Job& job) {
+    World& w = world();
+    Quil::Properties tree = job.settings;
+    const Clock::time_point start = Clock::now();
+    w.plugin->ConvertFromPrintTicket(Quil::Dom::parseDocument(job.ticket), tree);
+    const double t = seconds(start, Clock::now());
+    benchmark::DoNotOptimize(tree);
+    return t;
+}
+
+double pugixmlParse(const Job& job) {
+    const Clock::time_point start = Clock::now();
+    {
+        pugi::xml_document doc;
+        pugi::xml_parse_result r = doc.load_buffer(job.ticket.data(), job.ticket.size());
+        benchmark::DoNotOptimize(r);
+    }
+    return seconds(start, Clock::now());
+}
+
+// The same text as the ticket's: the same indentation.
+double pugixmlSerialise(const pugi::xml_document& doc) {
+    const Clock::time_point start = Clock::now();
+    {
+        StringWriter out;
+        doc.save(out, "  ");
+        benchmark::DoNotOptimize(out.out);
+    }
+    return seconds(start, Clock::now());
+}
+
+const Job& jobOf(const benchmark::State& state) { return world().jobs[static_cast<std::size_t>(state.range(0))]; }
+
+void finish(benchmark::State& state, const Job& job) {
     state.SetLabel(job.name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * job.ticket.size()));
+}
+
+void SettingsToTicketText(benchmark::State& state) {
+    const Job& job = jobOf(state);
+    for (auto _ : state) state.SetIterationTime(toTicket(job));
+    finish(state, job);
 }
 
 void TicketTextToSettings(benchmark::State& state) {
-    World& w = world();
-    const Job& job = w.jobs[static_cast<std::size_t>(state.range(0))];
-    for (auto _ : state) {
-        Quil::Properties tree = job.settings;
-        const Clock::time_point start = Clock::now();
-        w.plugin->ConvertFromPrintTicket(Quil::Dom::parseDocument(job.ticket), tree);
-        state.SetIterationTime(seconds(start, Clock::now()));
-        benchmark::DoNotOptimize(tree);
-    }
-    state.SetLabel(job.name);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * job.ticket.size()));
+    const Job& job = jobOf(state);
+    for (auto _ : state) state.SetIterationTime(toSettings(job));
+    finish(state, job);
 }
 
 void PugixmlParse(benchmark::State& state) {
-    const Job& job = world().jobs[static_cast<std::size_t>(state.range(0))];
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        {
-            pugi::xml_document doc;
-            pugi::xml_parse_result r = doc.load_buffer(job.ticket.data(), job.ticket.size());
-            benchmark::DoNotOptimize(r);
-        }
-        state.SetIterationTime(seconds(start, Clock::now()));
-    }
-    state.SetLabel(job.name);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * job.ticket.size()));
+    const Job& job = jobOf(state);
+    for (auto _ : state) state.SetIterationTime(pugixmlParse(job));
+    finish(state, job);
 }
 
 void PugixmlSerialise(benchmark::State& state) {
-    const Job& job = world().jobs[static_cast<std::size_t>(state.range(0))];
+    const Job& job = jobOf(state);
     pugi::xml_document doc;
     doc.load_buffer(job.ticket.data(), job.ticket.size());
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        {
-            StringWriter out;
-            doc.save(out);
-            benchmark::DoNotOptimize(out.out);
-        }
-        state.SetIterationTime(seconds(start, Clock::now()));
-    }
-    state.SetLabel(job.name);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * job.ticket.size()));
+    for (auto _ : state) state.SetIterationTime(pugixmlSerialise(doc));
+    finish(state, job);
 }
 
-// Each is run several times and judged by its fastest run: other work on
-// the machine only ever slows a run down.
-double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
-
-#define QUIL_BENCH(f)                                                                               \
-    BENCHMARK(f)->Arg(0)->Arg(1)->UseManualTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true) \
-        ->ComputeStatistics("min", fastest)
-
-constexpr int kRepetitions = 7;
-QUIL_BENCH(SettingsToTicketText);
-QUIL_BENCH(TicketTextToSettings);
-QUIL_BENCH(PugixmlParse);
-QUIL_BENCH(PugixmlSerialise);
-
-// Keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "min") continue;
-            times[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
+struct Verdict {
+    double toTicket = 0, toSettings = 0, parse = 0, serialise = 0;
+    double roundTrip() const { return (toTicket + toSettings) / (parse + serialise); }
 };
+std::map<std::string, Verdict> verdicts;
+
+void RoundTrip(benchmark::State& state) {
+    const Job& job = jobOf(state);
+    pugi::xml_document doc;
+    doc.load_buffer(job.ticket.data(), job.ticket.size());
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    double best[4] = {kNone, kNone, kNone, kNone};
+    for (auto _ : state) {
+        const double t[4] = {toTicket(job), toSettings(job), pugixmlParse(job), pugixmlSerialise(doc)};
+        for (int i = 0; i < 4; ++i) best[i] = std::min(best[i], t[i]);
+        state.SetIterationTime(t[0] + t[1]);
+    }
+    Verdict v{best[0], best[1], best[2], best[3]};
+    verdicts[job.name] = v;
+    state.counters["to_ticket_x_serialise"] = v.toTicket / v.serialise;
+    state.counters["to_settings_x_parse"] = v.toSettings / v.parse;
+    state.counters["round_trip_x_floor"] = v.roundTrip();
+    finish(state, job);
+}
+
+BENCHMARK(SettingsToTicketText)->Arg(0)->Arg(1)->UseManualTime();
+BENCHMARK(TicketTextToSettings)->Arg(0)->Arg(1)->UseManualTime();
+BENCHMARK(PugixmlParse)->Arg(0)->Arg(1)->UseManualTime();
+BENCHMARK(PugixmlSerialise)->Arg(0)->Arg(1)->UseManualTime();
+BENCHMARK(RoundTrip)->Arg(0)->Arg(1)->UseManualTime()->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     bool ok = true;
-    for (std::size_t i = 0; i < world().jobs.size(); ++i) {
-        const std::string arg = "/" + std::to_string(i);
-        auto t = [&](const char* name) {
-            auto it = reporter.times.find(std::string(name) + arg);
-            return it == reporter.times.end() ? 0.0 : it->second;
-        };
-        const double write = t("SettingsToTicketText"), read = t("TicketTextToSettings");
-        const double parse = t("PugixmlParse"), serialise = t("PugixmlSerialise");
-        if (write == 0 || read == 0 || parse == 0 || serialise == 0) continue;  // filtered out
-        const double ratio = (write + read) / (parse + serialise);
-        std::printf("%-20s %6zu bytes  to ticket %.2fx serialise  to settings %.2fx parse  round trip %.2fx floor %s\n",
-                    world().jobs[i].name, world().jobs[i].ticket.size(), write / serialise, read / parse, ratio,
-                    ratio <= kLimit ? "(within 2x)" : "(OVER 2x)");
+    for (const auto& [name, v] : verdicts) {
+        const double ratio = v.roundTrip();
+        std::printf("%-20s to ticket %.1f us (%.2fx serialise %.1f us)  to settings %.1f us (%.2fx parse %.1f us)"
+                    "  round trip %.2fx the floor %s\n",
+                    name.c_str(), v.toTicket * 1e6, v.toTicket / v.serialise, v.serialise * 1e6, v.toSettings * 1e6,
+                    v.toSettings / v.parse, v.parse * 1e6, ratio, ratio <= kLimit ? "(within 2x)" : "(OVER 2x)");
         ok = ok && ratio <= kLimit;
     }
     return ok ? 0 : 1;

@@ -27,6 +27,7 @@
 // not fit, is skipped. Names are compared by namespace and local name,
 // whatever prefixes a ticket binds.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,8 @@ QUIL_API extern const char* const kInstanceNamespace;  // XML Schema instance (x
 QUIL_API extern const char* const kSchemaNamespace;    // XML Schema data types (xsd:integer)
 
 enum class DataType { String, Integer, Decimal };
+
+using NameIndex = std::unordered_map<std::string_view, std::size_t>;
 
 // Lexical forms of the typed values: an optional sign and digits; digits with
 // at most one point.
@@ -85,8 +88,8 @@ struct QUIL_API FeatureMap {
     const OptionMap* optionNamed(std::string_view qualifiedName) const;
 
     // Built once the options are in place.
-    std::unordered_map<std::string_view, std::size_t> byValue;
-    std::unordered_map<std::string_view, std::size_t> byName;
+    NameIndex byValue;
+    NameIndex byName;
 };
 
 struct QUIL_API ParameterMap {
@@ -193,8 +196,8 @@ private:
     std::string typeAttribute_;  // "xsi:type" in the document's prefix
     std::vector<FeatureMap> features_;
     std::vector<ParameterMap> parameters_;
-    std::unordered_map<std::string_view, std::size_t> featureByName_, featureBySetting_;
-    std::unordered_map<std::string_view, std::size_t> parameterByName_, parameterBySetting_;
+    NameIndex featureByName_, featureBySetting_;
+    NameIndex parameterByName_, parameterBySetting_;
     std::vector<std::string_view> settingsRead_;
     void resetMarkup(bool indent, std::string_view indentText, std::size_t depth) const;
     mutable std::mutex markupGuard_;

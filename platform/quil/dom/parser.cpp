@@ -10,6 +10,15 @@
 
 #include "quil/strings.h"
 
+// As the node pool: nothing kept for reuse in a sanitizer build.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIL_DOM_HEAP_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIL_DOM_HEAP_BLOCKS 1
+#endif
+#endif
+
 namespace Quil::Dom {
 
 namespace {
@@ -165,7 +174,28 @@ public:
         bool text = false;
     };
 
-    ~ParsedDocument() override = default;
+    ParsedDocument() {
+#if !defined(QUIL_DOM_HEAP_BLOCKS)
+        // The lists of the last document read on this thread are used again.
+        Spare& spare = spareLists();
+        items.swap(spare.items);
+        attributes.swap(spare.attributes);
+        childList.swap(spare.childList);
+#endif
+    }
+    ~ParsedDocument() override {
+#if !defined(QUIL_DOM_HEAP_BLOCKS)
+        Spare& spare = spareLists();
+        if (items.capacity() > spare.items.capacity()) {
+            items.clear();
+            attributes.clear();
+            childList.clear();
+            items.swap(spare.items);
+            attributes.swap(spare.attributes);
+            childList.swap(spare.childList);
+        }
+#endif
+    }
     static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
     static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
 
@@ -287,29 +317,23 @@ private:
     [[noreturn]] void badName(const pugi::xml_node& at, std::string_view name) const {
         throw errorAt(text_, at.offset_debug(), "\"" + std::string(name) + "\" is not a prefixed name");
     }
-    // A name read once: its length, its prefix and local part, and whether it
-    // is a local name with at most one prefix (what namespaces allow).
-    struct Name {
-        std::string_view whole, prefix, local;
-        bool prefixed = true;
-    };
-    static Name readName(const char* s) {
+    // A name read once into its prefix and local part; false unless it is a
+    // local name with at most one prefix (what namespaces allow).
+    static bool split(const char* s, std::string_view& prefix, std::string_view& local) {
         std::size_t i = 0, colon = 0, colons = 0;
         for (; s[i]; ++i) {
             if (s[i] == ':') {
                 if (colons++ == 0) colon = i;
             }
         }
-        Name n;
-        n.whole = std::string_view(s, i);
         if (colons == 0) {
-            n.local = n.whole;
-            return n;
+            prefix = std::string_view();
+            local = std::string_view(s, i);
+            return true;
         }
-        n.prefix = n.whole.substr(0, colon);
-        n.local = n.whole.substr(colon + 1);
-        n.prefixed = colons == 1 && colon != 0 && colon + 1 != i;
-        return n;
+        prefix = std::string_view(s, colon);
+        local = std::string_view(s + colon + 1, i - colon - 1);
+        return colons == 1 && colon != 0 && colon + 1 != i;
     }
     static bool same(std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return false;
@@ -330,20 +354,22 @@ private:
             throw errorAt(text_, e.offset_debug(), "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
         }
         const std::uint32_t index = static_cast<std::uint32_t>(items.size());
-        items.emplace_back();
-        const Name name = readName(e.name());
-        if (namespaces && !name.prefixed) badName(e, name.whole);
+        {
+            // Written in place: the names' parts go straight into the item.
+            Item& it = items.emplace_back();
+            if (!split(e.name(), it.prefix, it.local) && namespaces) badName(e, e.name());
+        }
         const std::size_t mark = scope_.size();
         const std::uint32_t firstAttribute = static_cast<std::uint32_t>(attributes.size());
         for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-            const Name an = readName(a.name());
-            if (namespaces && !an.prefixed) badName(e, an.whole);
-            const std::string_view value(a.value());
-            attributes.push_back(AttributeView{an.prefix, an.local, value, nullptr});
-            if (namespaces && an.whole[0] == 'x') {
-                if (same(an.prefix, "xmlns")) scope_.emplace_back(an.local, &detail::internNamespace(value));
-                else if (an.prefix.empty() && same(an.local, "xmlns"))
-                    scope_.emplace_back(std::string_view(), &detail::internNamespace(value));
+            AttributeView& v = attributes.emplace_back();
+            const char* an = a.name();
+            if (!split(an, v.prefix, v.name) && namespaces) badName(e, an);
+            v.value = a.value();
+            if (namespaces && an[0] == 'x') {
+                if (same(v.prefix, "xmlns")) scope_.emplace_back(v.name, &detail::internNamespace(v.value));
+                else if (v.prefix.empty() && same(v.name, "xmlns"))
+                    scope_.emplace_back(std::string_view(), &detail::internNamespace(v.value));
             }
         }
         const std::uint32_t count = static_cast<std::uint32_t>(attributes.size()) - firstAttribute;
@@ -353,14 +379,24 @@ private:
         }
         {
             Item& it = items[index];
-            it.prefix = name.prefix;
-            it.local = name.local;
             it.ns = &resolve(it.prefix, true);
             it.firstAttribute = firstAttribute;
             it.attributes = count;
         }
         openingMark_ = mark;
         return index;
+    }
+
+    struct Spare {
+        std::vector<Item> items;
+        std::vector<AttributeView> attributes;
+        std::vector<std::uint32_t> childList;
+    };
+    // Kept for the thread's life, like the node pool: documents may be
+    // dropped as the thread ends.
+    static Spare& spareLists() {
+        thread_local Spare* spare = new Spare();
+        return *spare;
     }
 
     std::string_view text_;
