@@ -774,7 +774,7 @@ SmartPtr<Node> Capabilities::featureFromText(const std::string& text, const Node
     if (asDocument) {
         std::lock_guard<std::mutex> lock(markupGuard_);
         for (const auto& [kept, feature] : fragments_)
-            if (kept == text) return feature->clone();
+            if (kept == text) return feature;
     }
     SmartPtr<Node> feature = Quil::Dom::parseFragment(text, &root);
     checkTicketFeature(*feature, root);
@@ -782,7 +782,7 @@ SmartPtr<Node> Capabilities::featureFromText(const std::string& text, const Node
         constexpr std::size_t kKept = 8;
         std::lock_guard<std::mutex> lock(markupGuard_);
         if (fragments_.size() >= kKept) fragments_.erase(fragments_.begin());
-        fragments_.emplace_back(text, feature->clone());
+        fragments_.emplace_back(text, feature);
     }
     return feature;
 }
@@ -806,7 +806,8 @@ void Capabilities::mergeFeature(Node& root, SmartPtr<Node> feature) const {
             std::string_view prefix, local;
             split(own, prefix, local);
             if (local != name.second) continue;
-            const std::string ns = e.node ? e.node->lookupNamespace(prefix) : root.lookupNamespace(prefix);
+            // A merged feature not placed yet takes what it does not declare from the root.
+            const std::string ns = e.node ? namespaceAt(prefix, *e.node, &root) : root.lookupNamespace(prefix);
             if (ns != name.first) continue;
             e = TicketEntry();
             e.node = std::move(feature);
@@ -824,6 +825,7 @@ void Capabilities::mergeFeature(Node& root, SmartPtr<Node> feature) const {
             std::string_view prefix, local;
             split(own, prefix, local);
             if (local == name.second && c->lookupNamespace(prefix) == name.first) {
+                if (feature->refCount() > 1) feature = feature->clone();  // a kept one stays as it is
                 Node* old = c.get();
                 root.insertBefore(feature, old);
                 root.removeChild(old);
@@ -832,6 +834,7 @@ void Capabilities::mergeFeature(Node& root, SmartPtr<Node> feature) const {
         }
         if (!before && isFramework(*c, "ParameterInit")) before = c.get();
     }
+    if (feature->refCount() > 1) feature = feature->clone();
     root.insertBefore(feature, before);
 }
 

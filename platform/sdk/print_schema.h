@@ -151,7 +151,8 @@ public:
     // The feature a text gives in a ticket: parsed against the ticket's
     // root and checked (Quil::Exception when it breaks the rules). Texts
     // read into a root that binds the document's prefixes as the document
-    // does are kept, a few at a time, and given again as copies.
+    // does are kept, a few at a time, and given again: the node given may be
+    // the kept one, not to be changed; mergeFeature copies it where it must.
     Quil::SmartPtr<Quil::Dom::Node> featureFromText(const std::string& text, const Quil::Dom::Node& root) const;
     // Checks one feature element against the framework's rules for tickets
     // (elements, attributes, one option, typed values, declared prefixes),

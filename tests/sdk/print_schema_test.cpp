@@ -341,8 +341,11 @@ TEST_F(BaseConversion, AMergedFeatureTakesThePlaceOfItsNamesakeOrGoesBeforeThePa
     SmartPtr<Node> fresh = sdk->ConvertToPrintTicket(s, 0);
     sdk->MergeFeatureXml(fresh, feature("psk:JobStapleAllDocuments", "psk:SaddleStitch"));
     sdk->MergeFeatureXml(fresh, feature("vlum:NewThing", "vlum:On"));
+    // Merged again, a merged feature is replaced too.
+    sdk->MergeFeatureXml(fresh, feature("vlum:NewThing", "vlum:Off"));
     ASSERT_EQ(fresh->getNumChildren(), count + 1);
     EXPECT_EQ(fresh->child(staple)->child(0)->attributeText("name"), "psk:SaddleStitch");
+    EXPECT_EQ(fresh->child(firstParameter - 1)->child(0)->attributeText("name"), "vlum:Off");
     EXPECT_EQ(fresh->child(firstParameter - 1)->attributeText("name"), "vlum:NewThing");
     EXPECT_TRUE(IsValidTicket(Quil::Dom::serialize(*fresh)));
 }
