@@ -420,8 +420,15 @@ public:
             const ParsedDocument::Item& it = doc_->items[child(i)];
             if (it.text) continue;
             for (std::uint32_t a = it.firstAttribute; a < it.firstAttribute + it.attributes; ++a) {
-                if (ParsedDocument::qualified(doc_->attributes[a]) == attribute) {
-                    if (doc_->attributes[a].value == value) return i;
+                const AttributeView& v = doc_->attributes[a];
+                // The value's length tells most apart before any name is compared.
+                if (v.value.size() != value.size() && v.name.size() + (v.prefix.empty() ? 0 : v.prefix.size() + 1) ==
+                                                          attribute.size()) {
+                    if (ParsedDocument::qualified(v) == attribute) break;
+                    continue;
+                }
+                if (ParsedDocument::qualified(v) == attribute) {
+                    if (v.value == value) return i;
                     break;
                 }
             }
