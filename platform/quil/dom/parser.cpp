@@ -165,7 +165,6 @@ private:
 // when first needed, and events replayed from it without making any.
 class ParsedDocument : public RefCount {
 public:
-    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
     struct Item {
         std::string_view prefix, local;  // a text item's text is in local
         const std::string* ns = nullptr;

@@ -64,9 +64,12 @@ struct EscapeTable {
     unsigned char text[256] = {};
     EscapeTable() {
         for (int c = 0; c < 32; ++c) attribute[c] = text[c] = 1;
-        text['\t'] = text['\n'] = text['\r'] = 0;
-        attribute['&'] = attribute['<'] = attribute['"'] = 1;
-        text['&'] = text['<'] = text['>'] = 1;
+        text[static_cast<unsigned char>('\t')] = text[static_cast<unsigned char>('\n')] = 0;
+        text[static_cast<unsigned char>('\r')] = 0;
+        attribute[static_cast<unsigned char>('&')] = attribute[static_cast<unsigned char>('<')] = 1;
+        attribute[static_cast<unsigned char>('"')] = 1;
+        text[static_cast<unsigned char>('&')] = text[static_cast<unsigned char>('<')] = 1;
+        text[static_cast<unsigned char>('>')] = 1;
     }
 };
 const EscapeTable kEscape;
