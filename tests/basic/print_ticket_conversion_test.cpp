@@ -263,7 +263,7 @@ std::vector<RewriteCase> RewriteCases() {
     };
 }
 
-// Part 3.134 in the settings-to-ticket direction.
+// The job type and credential fields, settings to ticket.
 std::vector<RewriteCase> JobFieldCases() {
     const std::string coded = Quil::EncodePassword("1234");
     const std::string box = Quil::EncodePassword("99");
