@@ -10,14 +10,7 @@
 
 #include "quil/strings.h"
 
-// As the node pool: nothing kept for reuse in a sanitizer build.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUIL_DOM_HEAP_BLOCKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUIL_DOM_HEAP_BLOCKS 1
-#endif
-#endif
+#include "quil/dom/heap_blocks.h"
 
 namespace Quil::Dom {
 
