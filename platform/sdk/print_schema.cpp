@@ -1015,15 +1015,15 @@ private:
 
     void finishEntry() {
         if (feature_) {
-            if (option_) featureWrites_.push_back({feature_->setting, option_->value});
+            if (option_) featureWrites_.push_back({feature_->setting, option_->value, {}, false});
             for (const auto& ss : feature_->scoredSettings) {
                 for (const auto& [name, raw] : scoredValues_) {
                     if (name != ss.property) continue;
                     if (ss.type == DataType::Integer) {
                         long long n = 0;
-                        if (parseInteger(trim(raw), n)) featureWrites_.push_back({ss.setting, std::to_string(n)});
+                        if (parseInteger(trim(raw), n)) featureWrites_.push_back({ss.setting, {}, std::to_string(n), true});
                     } else {
-                        featureWrites_.push_back({ss.setting, raw});
+                        featureWrites_.push_back({ss.setting, {}, raw, true});
                     }
                     break;
                 }
@@ -1032,12 +1032,10 @@ private:
             // Text is taken as it came (as admit would copy it).
             const std::size_t max = parameter_->maxLength;
             if (parameter_->type == DataType::String) {
-                if (!max || text_.size() <= max || codePoints(text_) <= max) {
-                    parameterWrites_.push_back({parameter_->setting, std::move(text_)});
-                    text_ = std::string();
-                }
+                if (!max || text_.size() <= max || codePoints(text_) <= max)
+                    parameterWrites_.push_back({parameter_->setting, {}, text_, true});
             } else if (parameter_->admit(text_, admitted_)) {
-                parameterWrites_.push_back({parameter_->setting, std::move(admitted_)});
+                parameterWrites_.push_back({parameter_->setting, {}, admitted_, true});
             }
         }
         reset();
@@ -1052,14 +1050,24 @@ public:
         std::vector<Write*> missing;
         write(featureWrites_, missing);
         write(parameterWrites_, missing);
-        for (Write* w : missing) settings_[w->key].setText(std::move(w->value));
+        for (Write* w : missing) settings_[w->key].setText(std::string(w->text()));
     }
 
 private:
+    // A value read: an option's value is the capabilities' own text; other
+    // values are copied.
     struct Write {
         std::string_view key;
-        std::string value;
+        std::string_view view;
+        std::string copy;
+        bool copied;
+        std::string_view text() const { return copied ? std::string_view(copy) : view; }
     };
+    // A value the setting holds already is left as it is.
+    static void put(Quil::Property& p, const Write& w) {
+        const std::string_view v = w.text();
+        if (p.text() != v) p.setText(std::string(v));
+    }
     void write(std::vector<Write>& writes, std::vector<Write*>& missing) {
         auto cursor = settings_.begin();
         const auto end = settings_.end();
@@ -1067,10 +1075,10 @@ private:
             auto at = cursor;
             while (at != end && at->key != w.key) ++at;
             if (at != end) {
-                at->value.setText(std::move(w.value));
+                put(at->value, w);
                 cursor = ++at;
             } else if (Quil::Property* p = settings_.find(w.key)) {
-                p->setText(std::move(w.value));
+                put(*p, w);
             } else {
                 missing.push_back(&w);
             }

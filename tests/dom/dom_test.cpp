@@ -307,17 +307,37 @@ TEST(DomParser, ReadsAByteStoreFromItsPosition) {
     EXPECT_EQ(parser.createDocument()->getName(), "b");
 }
 
-TEST(DomParser, ReadsUtf16FilesWithAByteOrderMark) {
-    const std::u16string text = u"\uFEFF<a n=\"\u00e9\"/>";
+// UTF-16 text as little-endian bytes.
+std::string utf16le(const std::u16string& text) {
     std::string bytes;
     for (char16_t u : text) {
         bytes += static_cast<char>(u & 0xFF);
         bytes += static_cast<char>(u >> 8);
     }
-    Quil::BackingStore store(bytes);
+    return bytes;
+}
+
+TEST(DomParser, ReadsUtf16FilesWithAByteOrderMark) {
+    Quil::BackingStore store(utf16le(u"\uFEFF<a n=\"\u00e9\"/>"));
     DocumentParser parser;
     ASSERT_TRUE(parser.parse(store)) << parser.getError();
     EXPECT_EQ(parser.createDocument()->attributeText("n"), "\xc3\xa9");
+}
+
+TEST(DomParser, ReadsFilesDeclaredInAnotherEncoding) {
+    Quil::BackingStore latin(std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a n=\"\xe9\">\xe0</a>"));
+    DocumentParser parser;
+    ASSERT_TRUE(parser.parse(latin)) << parser.getError();
+    EXPECT_EQ(parser.createDocument()->attributeText("n"), "\xc3\xa9");
+    EXPECT_EQ(parser.createDocument()->getText(), "\xc3\xa0");
+    // UTF-8 declared is read as it is.
+    Quil::BackingStore utf8(std::string("<?xml version='1.0' encoding='utf-8'?><a n=\"\xc3\xa9\"/>"));
+    ASSERT_TRUE(parser.parse(utf8)) << parser.getError();
+    EXPECT_EQ(parser.createDocument()->attributeText("n"), "\xc3\xa9");
+    // Malformed in another encoding is refused too.
+    Quil::BackingStore wide(utf16le(u"\uFEFF<a><b></a>"));
+    EXPECT_FALSE(parser.parse(wide));
+    EXPECT_NE(parser.getError().find("malformed XML"), std::string::npos) << parser.getError();
 }
 
 TEST(DomParser, WideTextParses) {

@@ -158,7 +158,8 @@ SmartPtr<Node> checked(Node* n) {
 
 void splitQualifiedName(std::string_view qualifiedName, std::string& prefix, std::string& local) {
     const std::size_t colon = qualifiedName.find(':');
-    if (colon == std::string_view::npos) {
+    // A name that begins with ':' has no prefix (it is kept whole).
+    if (colon == std::string_view::npos || colon == 0) {
         prefix.clear();
         local.assign(qualifiedName);
     } else {

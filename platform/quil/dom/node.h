@@ -335,7 +335,8 @@ private:
     std::string value_;
 };
 
-// Splits "p:local" into ("p", "local"); a name without ':' has no prefix.
+// Splits "p:local" into ("p", "local"); a name without ':', or one that begins
+// with it, has no prefix.
 QUIL_API void splitQualifiedName(std::string_view qualifiedName, std::string& prefix, std::string& local);
 
 }  // namespace Quil::Dom

@@ -7,6 +7,13 @@
 // white space between elements is dropped; an element whose whole content
 // is white space keeps it (a value of spaces). No entity is defined by a
 // document type, and nothing outside the text is ever read.
+//
+// References to XML's five entities and to characters are decoded, any
+// other '&' is kept as written; line ends become "\n", and in attribute
+// values line ends and tabs become spaces. Refused: a zero byte, a
+// character reference to no character (zero, a surrogate, past U+10FFFF),
+// an attribute given twice in one element. Text is UTF-8; a store's bytes
+// in UTF-16, UTF-32 or a declared other encoding are made UTF-8 first.
 #include <cstddef>
 #include <string>
 #include <string_view>
