@@ -88,14 +88,18 @@ bool sizeValue(const Quil::SmartPtr<Quil::Dom::INode>& property, bool onlyAValue
 }
 
 // The read-back steps take these out of the tree; nothing else leaves it.
-constexpr const char* kReadBackRemovals[] = {"DuplexMode", "BasicTabPaper", "Multiple", "Hold", "Proof", "Private",
-                                             "Scheduled", "PrivatePrintPswd", "PrivatePrintPswdEx",
-                                             "dKeeperBoxPasswordEx"};
+constexpr std::string_view kReadBackRemovals[] = {"DuplexMode", "BasicTabPaper", "Multiple", "Hold", "Proof", "Private",
+                                                  "Scheduled", "PrivatePrintPswd", "PrivatePrintPswdEx",
+                                                  "dKeeperBoxPasswordEx"};
 
 bool removable(std::string_view key) {
     // Most keys differ in their first letter from all of these.
-    if (key.empty() || std::string_view("BDHMPSd").find(key[0]) == std::string_view::npos) return false;
-    for (const char* k : kReadBackRemovals)
+    if (key.empty()) return false;
+    switch (key[0]) {
+        case 'B': case 'D': case 'H': case 'M': case 'P': case 'S': case 'd': break;
+        default: return false;
+    }
+    for (const std::string_view k : kReadBackRemovals)
         if (key == k) return true;
     return false;
 }
@@ -114,7 +118,7 @@ public:
             saved_.push_back({e.key, blob_.size(), e.value.text().size()});
             blob_ += e.value.text();
         }
-        for (const char* key : kReadBackRemovals) {
+        for (const std::string_view key : kReadBackRemovals) {
             const Property* p = settings.find(key);
             removals_.push_back({key, p != nullptr, p ? p->text() : std::string()});
         }
@@ -139,7 +143,7 @@ public:
 
 private:
     struct Removal {
-        const char* key;
+        std::string_view key;
         bool existed;
         std::string text;
     };

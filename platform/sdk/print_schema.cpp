@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
@@ -709,6 +710,35 @@ SmartPtr<Node> Capabilities::element(std::string_view localName) const {
     return Node::createNamed(localName, frameworkPrefix_, framework_);
 }
 
+namespace {
+// Looks settings up in a tree that lists them about in the order asked (the
+// model's trees list them in the document's order): each is looked for a
+// little way on from the last one found, one far off or out of the order
+// by its key.
+template <class Tree>
+class InOrder {
+public:
+    using Value = Tree;  // a setting is a tree itself
+    explicit InOrder(Tree& tree) : tree_(tree), cursor_(tree.begin()), end_(tree.end()) {}
+    void restart() { cursor_ = tree_.begin(); }
+    Value* find(std::string_view key) {
+        auto at = cursor_;
+        for (int ahead = 0; ahead < 32 && at != end_; ++ahead, ++at) {
+            if (at->key.size() == key.size() && std::memcmp(at->key.data(), key.data(), key.size()) == 0) {
+                cursor_ = at;
+                ++cursor_;
+                return &at->value;
+            }
+        }
+        return tree_.find(key);
+    }
+
+private:
+    Tree& tree_;
+    decltype(std::declval<Tree&>().begin()) cursor_, end_;
+};
+}  // namespace
+
 void Capabilities::writeTicket(const Quil::Property& settings, Node& ticket) const {
     if (!ticket.isElement() || ticket.localName() != "PrintTicket") {
         throw Quil::Exception("a PrintTicket is written into a \"PrintTicket\" element, not \"" +
@@ -720,22 +750,9 @@ void Capabilities::writeTicket(const Quil::Property& settings, Node& ticket) con
 
     std::vector<TicketEntry> entries;
     entries.reserve(features_.size() + parameters_.size());
-    // Trees of the model list their settings in the document's order: each
-    // is looked for from where the last was found before a lookup.
-    auto cursor = settings.begin();
-    const auto end = settings.end();
-    auto lookup = [&](const std::string& key) -> const Quil::Property* {
-        for (auto at = cursor; at != end; ++at) {
-            if (at->key == key) {
-                cursor = at;
-                ++cursor;
-                return &at->value;
-            }
-        }
-        return settings.find(key);
-    };
+    InOrder<const Quil::Property> lookup(settings);
     for (const FeatureMap& f : features_) {
-        const Quil::Property* v = lookup(f.setting);
+        const Quil::Property* v = lookup.find(f.setting);
         if (!v) continue;
         if (const OptionMap* o = f.optionForValue(v->text())) {
             entries.emplace_back();
@@ -744,9 +761,9 @@ void Capabilities::writeTicket(const Quil::Property& settings, Node& ticket) con
         }
     }
     std::string text;
-    cursor = settings.begin();
+    lookup.restart();
     for (const ParameterMap& p : parameters_) {
-        const Quil::Property* v = lookup(p.setting);
+        const Quil::Property* v = lookup.find(p.setting);
         if (!v || !p.admit(v->text(), text)) continue;
         entries.emplace_back();
         entries.back().parameter = &p;
@@ -1015,15 +1032,15 @@ private:
 
     void finishEntry() {
         if (feature_) {
-            if (option_) featureWrites_.push_back({feature_->setting, option_->value, {}, false});
+            if (option_) featureWrites_.push_back({feature_->setting, option_->value, kNoCopy});
             for (const auto& ss : feature_->scoredSettings) {
                 for (const auto& [name, raw] : scoredValues_) {
                     if (name != ss.property) continue;
                     if (ss.type == DataType::Integer) {
                         long long n = 0;
-                        if (parseInteger(trim(raw), n)) featureWrites_.push_back({ss.setting, {}, std::to_string(n), true});
+                        if (parseInteger(trim(raw), n)) featureWrites_.push_back({ss.setting, {}, copied(std::to_string(n))});
                     } else {
-                        featureWrites_.push_back({ss.setting, {}, raw, true});
+                        featureWrites_.push_back({ss.setting, {}, copied(raw)});
                     }
                     break;
                 }
@@ -1033,9 +1050,9 @@ private:
             const std::size_t max = parameter_->maxLength;
             if (parameter_->type == DataType::String) {
                 if (!max || text_.size() <= max || codePoints(text_) <= max)
-                    parameterWrites_.push_back({parameter_->setting, {}, text_, true});
+                    parameterWrites_.push_back({parameter_->setting, {}, copied(text_)});
             } else if (parameter_->admit(text_, admitted_)) {
-                parameterWrites_.push_back({parameter_->setting, {}, admitted_, true});
+                parameterWrites_.push_back({parameter_->setting, {}, copied(admitted_)});
             }
         }
         reset();
@@ -1048,43 +1065,40 @@ public:
     // the others where it does not.
     void apply() {
         std::vector<Write*> missing;
-        write(featureWrites_, missing);
-        write(parameterWrites_, missing);
-        for (Write* w : missing) settings_[w->key].setText(std::string(w->text()));
+        InOrder<Quil::Property> lookup(settings_);
+        write(featureWrites_, lookup, missing);
+        lookup.restart();
+        write(parameterWrites_, lookup, missing);
+        for (Write* w : missing) settings_[w->key].setText(std::string(text(*w)));
     }
 
 private:
     // A value read: an option's value is the capabilities' own text; other
     // values are copied.
+    static constexpr std::size_t kNoCopy = static_cast<std::size_t>(-1);
     struct Write {
         std::string_view key;
         std::string_view view;
-        std::string copy;
-        bool copied;
-        std::string_view text() const { return copied ? std::string_view(copy) : view; }
+        std::size_t copy;  // into copies_, or kNoCopy
     };
+    std::size_t copied(std::string text) {
+        copies_.push_back(std::move(text));
+        return copies_.size() - 1;
+    }
+    std::string_view text(const Write& w) const { return w.copy == kNoCopy ? w.view : std::string_view(copies_[w.copy]); }
     // A value the setting holds already is left as it is.
-    static void put(Quil::Property& p, const Write& w) {
-        const std::string_view v = w.text();
+    void put(Quil::Property& p, const Write& w) const {
+        const std::string_view v = text(w);
         if (p.text() != v) p.setText(std::string(v));
     }
-    void write(std::vector<Write>& writes, std::vector<Write*>& missing) {
-        auto cursor = settings_.begin();
-        const auto end = settings_.end();
+    void write(std::vector<Write>& writes, InOrder<Quil::Property>& lookup, std::vector<Write*>& missing) const {
         for (Write& w : writes) {
-            auto at = cursor;
-            while (at != end && at->key != w.key) ++at;
-            if (at != end) {
-                put(at->value, w);
-                cursor = ++at;
-            } else if (Quil::Property* p = settings_.find(w.key)) {
-                put(*p, w);
-            } else {
-                missing.push_back(&w);
-            }
+            if (Quil::Property* p = lookup.find(w.key)) put(*p, w);
+            else missing.push_back(&w);
         }
     }
     std::vector<Write> featureWrites_, parameterWrites_;
+    std::vector<std::string> copies_;
 
     const Capabilities& caps_;
     const Node& root_;

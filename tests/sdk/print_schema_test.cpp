@@ -201,6 +201,43 @@ TEST_F(BaseConversion, SettingsComeBackFromTheirTicketUnchanged) {
     }
 }
 
+// The same settings in another order: reversed, with a run of unrelated
+// keys longer than the look-ahead between them, some of them missing (the
+// ticket's are added on reading).
+Properties shuffled(const Properties& settings, std::size_t dropEvery) {
+    std::vector<const Properties::Entry*> entries;
+    for (const auto& e : settings) entries.push_back(&e);
+    Properties out;
+    std::size_t n = 0;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it, ++n) {
+        if (n == entries.size() / 2)
+            for (int i = 0; i < 40; ++i) out["Unrelated" + std::to_string(i)] = Property(i);
+        if (dropEvery && n % dropEvery == 0) continue;
+        out[(*it)->key] = (*it)->value;
+    }
+    return out;
+}
+
+TEST_F(BaseConversion, ATreeInAnyOrderWritesAndReadsTheSame) {
+    const Properties original = everythingChanged(model(), *caps);
+    const std::string text = write(original);
+    EXPECT_EQ(write(shuffled(original, 0)), text);
+
+    // Read into the defaults in order and out of order: the same values.
+    Properties inOrder = model().GetSettings();
+    read(text, inOrder);
+    Properties outOfOrder = shuffled(model().GetSettings(), 7);
+    read(text, outOfOrder);
+    for (const std::string_view key : caps->settingsRead()) {
+        const Property* want = inOrder.find(key);
+        if (!want) continue;
+        const Property* got = outOfOrder.find(key);
+        ASSERT_TRUE(got) << key;
+        EXPECT_EQ(got->text(), want->text()) << key;
+    }
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(outOfOrder["Unrelated" + std::to_string(i)].toInt(), i);
+}
+
 TEST_F(BaseConversion, WhatAFeatureOrParameterCannotHoldIsLeftOut) {
     const struct {
         const char* setting;

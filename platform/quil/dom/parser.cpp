@@ -751,12 +751,9 @@ public:
             if (it.text) continue;
             for (std::uint32_t a = it.firstAttribute; a < it.firstAttribute + it.attributes; ++a) {
                 const AttributeView& v = doc_->attributes[a];
-                // The value's length tells most apart before any name is compared.
-                if (v.value.size() != value.size() && v.name.size() + (v.prefix.empty() ? 0 : v.prefix.size() + 1) ==
-                                                          attribute.size()) {
-                    if (ParsedDocument::qualified(v) == attribute) break;
-                    continue;
-                }
+                // The value's length tells most apart before any name is
+                // compared (an element holds an attribute once).
+                if (v.value.size() != value.size()) continue;
                 if (ParsedDocument::qualified(v) == attribute) {
                     if (v.value == value) return i;
                     break;
