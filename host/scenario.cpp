@@ -287,6 +287,35 @@ int wholeNumber(const std::string& word, const char* what) {
     return n;
 }
 
+// Passwords, clear or coded (the coding is no encryption), are never shown:
+// a value that is set prints as stars, so that a run's output can be kept
+// and passed on. The tickets themselves carry them as the format asks.
+constexpr std::string_view kCredentials[] = {"PrivatePrintPassword", "PrivatePrintPswd", "PrivatePrintPswdEx",
+                                             "dKeeperBoxPassword", "dKeeperBoxPasswordEx"};
+constexpr const char* kMasked = "********";
+
+bool isCredential(std::string_view name) {
+    // A ticket's names carry a prefix.
+    if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+    return std::find(std::begin(kCredentials), std::end(kCredentials), name) != std::end(kCredentials);
+}
+
+std::string shownValue(std::string_view name, std::string value) {
+    return value.empty() || !isCredential(name) ? value : std::string(kMasked);
+}
+
+void maskCredentials(Quil::Dom::Node& ticket) {
+    Quil::Dom::Node* root = &ticket;
+    if (root->localName() == "ROOT" && root->child(0)) root = root->child(0);
+    for (const auto& entry : root->children()) {
+        if (!entry->isElement() || entry->localName() != "ParameterInit" || !isCredential(entry->attributeText("name")))
+            continue;
+        for (const auto& value : entry->children())
+            if (value->isElement() && value->localName() == "Value" && !value->getText().empty())
+                value->setText(kMasked);
+    }
+}
+
 bool choice(const std::string& word, const char* yes, const char* no) {
     if (word == yes) return true;
     if (word == no) return false;
@@ -605,7 +634,9 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         if (w[2] != "0" && w[2] != "1" && w[2] != "2") fail("a ticket's scope is 0, 1 or 2, not \"" + w[2] + "\"");
         // The host hands over a copy: the conversion rewrites the tree it gets.
         Quil::Properties settings = model().GetSettings();
-        out_ << Quil::Dom::serialize(*ticketPlugin().ConvertToPrintTicket(settings, w[2][0] - '0')) << "\n";
+        SmartPtr<Quil::Dom::Node> ticket = ticketPlugin().ConvertToPrintTicket(settings, w[2][0] - '0');
+        maskCredentials(*ticket);
+        out_ << Quil::Dom::serialize(*ticket) << "\n";
     } else if (what == "calls") {
         need(w, 2, 3, "print calls [PREFIX]");
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";
@@ -618,13 +649,13 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
 void Runner::printSettings(const std::vector<std::string>& features) {
     Model& m = model();
     if (features.empty()) {
-        for (const auto& f : m.features()) out_ << f.name << "=" << m.GetOption(f.name).text() << "\n";
+        for (const auto& f : m.features()) out_ << f.name << "=" << shownValue(f.name, m.GetOption(f.name).text()) << "\n";
         return;
     }
     for (const auto& name : features) {
         if (!m.findFeature(name) && !m.isDescriptionOption(name) && !m.GetSettings().exists(name))
             fail("unknown option \"" + name + "\"");
-        out_ << name << "=" << m.GetOption(name).text() << "\n";
+        out_ << name << "=" << shownValue(name, m.GetOption(name).text()) << "\n";
     }
 }
 
