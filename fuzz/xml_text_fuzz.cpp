@@ -1,8 +1,8 @@
 // Any bytes read as XML: the DOM's parser must read them as pugixml does
 // under the same rules, or refuse them where it is stricter on purpose; in
 // neither case may it fail in any other way. Namespaces on, a text read
-// without them reads with them or is refused for a name that is no
-// prefixed name.
+// without them reads with them, each name in the namespace its declarations
+// bind, or is refused for a name that is no prefixed name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     try {
-        Quil::Dom::parseDocument(text);
+        Quil::SmartPtr<Quil::Dom::Node> root = Quil::Dom::parseDocument(text);
+        NamespaceCheck check;
+        root->replay(check);
+        if (!check.faults.empty()) {
+            std::fprintf(stderr, "namespaces: %s\n", check.faults.c_str());
+            __builtin_trap();
+        }
     } catch (const Quil::Dom::ParseError& e) {
         if (dom.read && e.message().find("is not a prefixed name") == std::string::npos) __builtin_trap();
     }

@@ -61,6 +61,31 @@ TEST(DomReading, EventsAreWhatXmlSays) {
     EXPECT_EQ(r.events, "<1:a@1:v=5:x&y z<1:b'5:<1 2>/<1:c'2:  /'7: <raw> '4:tail/");
 }
 
+TEST(DomReading, NamesAreInTheNamespaceTheirDeclarationsBind) {
+    const Case cases[] = {
+        {"default and prefixed", "<a xmlns=\"urn:d\" xmlns:p=\"urn:p\"><p:b p:x=\"1\" y=\"2\"/><c/></a>"},
+        {"redeclared inside, then back",
+         "<p:a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"><p:c/></p:b><p:d p:e=\"\"/><p:f xmlns:p=\"urn:3\"/><p:g/></p:a>"},
+        {"default undeclared inside", "<a xmlns=\"urn:d\"><b xmlns=\"\"><c/></b><d/></a>"},
+        {"siblings with their own", "<r><p:a xmlns:p=\"urn:1\"/><p:b xmlns:p=\"urn:2\"/><p:c/></r>"},
+        {"declared after use on the same element", "<p:a q:x=\"1\" xmlns:q=\"urn:q\" xmlns:p=\"urn:p\"/>"},
+        {"the xml prefix", "<a xml:lang=\"en\"><xml:b/></a>"},
+        {"undeclared prefix", "<u:a><u:b/></u:a>"},
+        {"empty elements drop their declarations", "<r><p:a xmlns:p=\"urn:1\"/><p:b/><a xmlns=\"urn:x\"/><b/></r>"},
+    };
+    for (const Case& c : cases) {
+        const Quil::SmartPtr<Quil::Dom::Node> root = Quil::Dom::parseDocument(c.text);
+        NamespaceCheck check;
+        root->replay(check);
+        EXPECT_EQ(check.faults, "") << c.what;
+    }
+    // The checker itself tells a wrong namespace.
+    const Quil::SmartPtr<Quil::Dom::Node> wrong = Quil::Dom::Node::createNamed("a", "p", "urn:wrong");
+    NamespaceCheck check;
+    wrong->replay(check);
+    EXPECT_NE(check.faults, "");
+}
+
 TEST(DomReading, RefusesWhatPugixmlRefuses) {
     const Case cases[] = {
         {"unclosed", "<a><b></a>"},

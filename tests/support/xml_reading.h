@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -73,6 +75,49 @@ inline bool walk(const pugi::xml_node& e, std::size_t depth, std::string& out) {
 }
 
 }  // namespace xml_reading_detail
+
+// Checks, element by element, the namespaces the parser resolved against
+// the declarations in the events themselves: innermost declaration of the
+// prefix, "xml" bound for good, unprefixed attributes in none, prefixes
+// declared nowhere empty. `faults` says where they differ.
+class NamespaceCheck : public Quil::Dom::ContentSink {
+public:
+    void startElement(std::string_view prefix, std::string_view localName, const std::string& ns,
+                      const Quil::Dom::AttributeView* attributes, std::size_t count) override {
+        marks_.push_back(scope_.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& a = attributes[i];
+            if (a.prefix == "xmlns") scope_.emplace_back(std::string(a.name), std::string(a.value));
+            else if (a.prefix.empty() && a.name == "xmlns") scope_.emplace_back(std::string(), std::string(a.value));
+        }
+        expect(std::string(prefix) + ":" + std::string(localName), ns, bound(prefix));
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& a = attributes[i];
+            const bool declaration = a.prefix == "xmlns" || (a.prefix.empty() && a.name == "xmlns");
+            expect("@" + std::string(a.prefix) + ":" + std::string(a.name), *a.ns,
+                   declaration || a.prefix.empty() ? std::string() : bound(a.prefix));
+        }
+    }
+    void text(std::string_view) override {}
+    void endElement() override {
+        scope_.resize(marks_.back());
+        marks_.pop_back();
+    }
+    std::string faults;
+
+private:
+    std::string bound(std::string_view prefix) const {
+        if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
+            if (it->first == prefix) return it->second;
+        return std::string();
+    }
+    void expect(const std::string& what, const std::string& got, const std::string& want) {
+        if (got != want) faults += what + " in \"" + got + "\", not \"" + want + "\"; ";
+    }
+    std::vector<std::pair<std::string, std::string>> scope_;
+    std::vector<std::size_t> marks_;
+};
 
 inline XmlReading ReadWithDom(std::string_view text) {
     XmlReading r;
