@@ -93,19 +93,42 @@ bool isDecimalText(std::string_view s) {
 
 // ---- maps ----
 
+bool NameIndex::emplace(std::string_view name, std::size_t place) {
+    if (find(name) != npos) return false;
+    // At most half the slots are used, so that a probe ends soon.
+    if ((used_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 8 : old.size() * 2, Slot());
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.place == npos) continue;
+            std::size_t i = hash(s.name) & mask;
+            while (slots_[i].place != npos) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash(name) & mask;
+    while (slots_[i].place != npos) i = (i + 1) & mask;
+    slots_[i] = {name, place};
+    ++used_;
+    return true;
+}
+
 const OptionMap* FeatureMap::optionForValue(std::string_view value) const {
     if (options.size() <= 4) {
         for (const OptionMap& o : options)
             if (o.value == value) return &o;
         return nullptr;
     }
-    const auto it = byValue.find(value);
-    return it == byValue.end() ? nullptr : &options[it->second];
+    const std::size_t at = byValue.find(value);
+    return at == NameIndex::npos ? nullptr : &options[at];
 }
 
 const OptionMap* FeatureMap::optionNamed(std::string_view qualifiedName) const {
-    const auto it = byName.find(qualifiedName);
-    return it == byName.end() ? nullptr : &options[it->second];
+    const std::size_t at = byName.find(qualifiedName);
+    return at == NameIndex::npos ? nullptr : &options[at];
 }
 
 bool ParameterMap::admit(std::string_view text, std::string& out) const {
@@ -309,27 +332,27 @@ void Capabilities::index() {
     // Views into the maps' own strings: built once nothing moves any more.
     for (std::size_t i = 0; i < features_.size(); ++i) {
         FeatureMap& f = features_[i];
-        if (!featureByName_.emplace(f.name, i).second) broken(source_, "the feature \"" + f.name + "\" is there twice");
-        if (!featureBySetting_.emplace(f.setting, i).second) {
+        if (!featureByName_.emplace(f.name, i)) broken(source_, "the feature \"" + f.name + "\" is there twice");
+        if (!featureBySetting_.emplace(f.setting, i)) {
             broken(source_, "the setting \"" + f.setting + "\" has two features");
         }
         for (std::size_t k = 0; k < f.options.size(); ++k) {
-            if (!f.byName.emplace(f.options[k].name, k).second || !f.byValue.emplace(f.options[k].value, k).second) {
+            if (!f.byName.emplace(f.options[k].name, k) || !f.byValue.emplace(f.options[k].value, k)) {
                 broken(source_, "the feature \"" + f.name + "\" has option \"" + f.options[k].name + "\" twice");
             }
         }
     }
     for (std::size_t i = 0; i < parameters_.size(); ++i) {
         const ParameterMap& p = parameters_[i];
-        if (!parameterByName_.emplace(p.name, i).second) broken(source_, "the parameter \"" + p.name + "\" is there twice");
-        if (featureBySetting_.count(p.setting) || !parameterBySetting_.emplace(p.setting, i).second) {
+        if (!parameterByName_.emplace(p.name, i)) broken(source_, "the parameter \"" + p.name + "\" is there twice");
+        if (featureBySetting_.contains(p.setting) || !parameterBySetting_.emplace(p.setting, i)) {
             broken(source_, "the setting \"" + p.setting + "\" is mapped twice");
         }
     }
     for (const FeatureMap& f : features_) {
         settingsRead_.push_back(f.setting);
         for (const auto& s : f.scoredSettings) {
-            if (!featureBySetting_.count(s.setting) && !parameterBySetting_.count(s.setting)) settingsRead_.push_back(s.setting);
+            if (!featureBySetting_.contains(s.setting) && !parameterBySetting_.contains(s.setting)) settingsRead_.push_back(s.setting);
         }
     }
     for (const ParameterMap& p : parameters_) settingsRead_.push_back(p.setting);
@@ -342,23 +365,23 @@ std::string Capabilities::prefixOf(std::string_view namespaceName) const {
 }
 
 const FeatureMap* Capabilities::findFeature(std::string_view qualifiedName) const {
-    const auto it = featureByName_.find(qualifiedName);
-    return it == featureByName_.end() ? nullptr : &features_[it->second];
+    const std::size_t at = featureByName_.find(qualifiedName);
+    return at == NameIndex::npos ? nullptr : &features_[at];
 }
 
 const ParameterMap* Capabilities::findParameter(std::string_view qualifiedName) const {
-    const auto it = parameterByName_.find(qualifiedName);
-    return it == parameterByName_.end() ? nullptr : &parameters_[it->second];
+    const std::size_t at = parameterByName_.find(qualifiedName);
+    return at == NameIndex::npos ? nullptr : &parameters_[at];
 }
 
 const FeatureMap* Capabilities::featureOfSetting(std::string_view setting) const {
-    const auto it = featureBySetting_.find(setting);
-    return it == featureBySetting_.end() ? nullptr : &features_[it->second];
+    const std::size_t at = featureBySetting_.find(setting);
+    return at == NameIndex::npos ? nullptr : &features_[at];
 }
 
 const ParameterMap* Capabilities::parameterOfSetting(std::string_view setting) const {
-    const auto it = parameterBySetting_.find(setting);
-    return it == parameterBySetting_.end() ? nullptr : &parameters_[it->second];
+    const std::size_t at = parameterBySetting_.find(setting);
+    return at == NameIndex::npos ? nullptr : &parameters_[at];
 }
 
 bool Capabilities::isFramework(const Node& n, std::string_view localName) const {

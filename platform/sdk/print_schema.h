@@ -32,7 +32,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,7 +50,52 @@ QUIL_API extern const char* const kSchemaNamespace;    // XML Schema data types 
 
 enum class DataType { String, Integer, Decimal };
 
-using NameIndex = std::unordered_map<std::string_view, std::size_t>;
+// Names to their places in the maps' lists, looked up on every conversion:
+// open addressing over a table of a power of two slots, names hashed a word
+// at a time. The names are views: what they view must not move.
+class QUIL_API NameIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // False, and nothing added, when the name is there already.
+    bool emplace(std::string_view name, std::size_t place);
+    // The name's place, or npos.
+    std::size_t find(std::string_view name) const {
+        if (slots_.empty()) return npos;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(name) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.place == npos) return npos;
+            if (s.name.size() == name.size() && std::char_traits<char>::compare(s.name.data(), name.data(), name.size()) == 0)
+                return s.place;
+        }
+    }
+    bool contains(std::string_view name) const { return find(name) != npos; }
+    std::size_t size() const { return used_; }
+
+    static std::size_t hash(std::string_view name) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+        const char* p = name.data();
+        std::size_t n = name.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::char_traits<char>::copy(reinterpret_cast<char*>(&w), p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n; ++i) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+private:
+    struct Slot {
+        std::string_view name;
+        std::size_t place = npos;
+    };
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
 
 // Lexical forms of the typed values: an optional sign and digits; digits with
 // at most one point.

@@ -5,6 +5,7 @@
 // the framework's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,29 @@ TEST_F(BaseConversion, AScopeIsZeroOneOrTwo) {
 }
 
 // --- Documents ---
+
+TEST(NameIndexOfTheMaps, FindsEveryNameItHoldsAndNoOther) {
+    // Names alike but for one character at either end, in the middle, or in
+    // length, many enough to grow the table several times.
+    std::vector<std::string> names = {"", "a", "vlum:A4", "vlum:A4R", "vlum:A5", "psk:ISOA4"};
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("vlum:Drawer" + std::to_string(i) + "_PaperSize");
+        names.push_back("vlum:Drawer" + std::to_string(i) + "_PaperSizf");
+        names.push_back(std::string(static_cast<std::size_t>(i % 40), 'x'));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    PrintSchema::NameIndex index;
+    for (std::size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(index.emplace(names[i], i)) << names[i];
+    EXPECT_EQ(index.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(index.find(names[i]), i) << names[i];
+    // A name given again is refused and keeps its place.
+    EXPECT_FALSE(index.emplace("vlum:A4", 999));
+    EXPECT_EQ(index.find("vlum:A4"), static_cast<std::size_t>(std::find(names.begin(), names.end(), "vlum:A4") - names.begin()));
+    for (const char* absent : {"vlum:A", "vlum:A44", "VLUM:A4", "vlum:Drawer300_PaperSize", "y"})
+        EXPECT_EQ(index.find(absent), PrintSchema::NameIndex::npos) << absent;
+    EXPECT_EQ(PrintSchema::NameIndex().find("a"), PrintSchema::NameIndex::npos);
+}
 
 TEST(CapabilitiesDocument, ABrokenDocumentIsRefusedNamingIt) {
     const std::string decls = "xmlns:psf=\"urn:f\" xmlns:psk=\"urn:k\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
