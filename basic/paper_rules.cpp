@@ -41,6 +41,16 @@ bool isDrawerWithFacts(const Model& model, const std::string& source) {
     return !model.GetOption(source + "_PaperSize").text().empty();
 }
 
+// A paper chosen that the chosen drawer does not hold, as the model stores
+// the drawer's `fact` ("_PaperSize", "_PaperType"), moves the source to
+// "Auto".
+void leaveDrawerUnlessItHolds(const Model& model, const char* fact, const std::string& value,
+                              Quil::State::Transition& t) {
+    const std::string source = model.GetOption("PaperSource").text();
+    if (isDrawerWithFacts(model, source) && value != model.GetOption(source + fact).text())
+        t.assign("PaperSource", "Auto");
+}
+
 // Restores a flag however the apply it brackets ends.
 class FlagScope {
 public:
@@ -94,10 +104,8 @@ void BasicPlugin::OnPrintPaperSizeSelected(Quil::EventArg<ComboBox> e) {
         t.assign("CustomPrintPaperSize", "");
     }
     t.assign("PrintPaperSize", value);
-    const std::string source = model->GetOption("PaperSource").text();
     // The drawer's paper as stored: a rotated name differs from its list item.
-    if (isDrawerWithFacts(*model, source) && value != model->GetOption(source + "_PaperSize").text())
-        t.assign("PaperSource", "Auto");
+    leaveDrawerUnlessItHolds(*model, "_PaperSize", value, t);
     host.ApplyTransition(t, false, true);
 }
 
@@ -124,9 +132,7 @@ void BasicPlugin::OnPaperTypeSelected(Quil::EventArg<ComboBox> e) {
     const std::string type = Quil::narrow(chosenValue(e));
     Quil::State::Transition t;
     t.assign("PaperType", type);
-    const std::string source = model->GetOption("PaperSource").text();
-    if (isDrawerWithFacts(*model, source) && type != model->GetOption(source + "_PaperType").text())
-        t.assign("PaperSource", "Auto");
+    leaveDrawerUnlessItHolds(*model, "_PaperType", type, t);
     host.ApplyTransition(t, false, true);
 }
 

@@ -11,6 +11,7 @@
 #include "quil/xul/toolkit.h"
 #include "sdk/model.h"
 #include "sdk/ui_host.h"
+#include "support/same_settings.h"
 #include "support/ticket_validity.h"
 
 namespace {
@@ -25,14 +26,6 @@ struct Setup {
     }
 };
 
-bool same(const Quil::Properties& a, const Quil::Properties& b) {
-    if (a.size() != b.size()) return false;
-    for (const auto& e : a) {
-        const Quil::Property* p = b.find(e.key);
-        if (!p || *p != e.value) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -50,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         setup.plugin->ConvertFromPrintTicket(ticket, settings);
     } catch (const Quil::Exception&) {
-        if (!same(settings, before)) __builtin_trap();
+        if (!SameSettings(settings, before)) __builtin_trap();
         return 0;
     }
     for (int scope : {0, 1}) {

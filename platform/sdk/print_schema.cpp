@@ -1202,18 +1202,23 @@ private:
             else unexpected(*c, n);
         }
     }
-    void scored(const Node& n) {
+    // A scored property or a property: at most one value (for a scored
+    // property a parameter reference may be it), properties inside, and
+    // inside a scored property scored properties too.
+    void scored(const Node& n) { valueHolder(n, true); }
+    void property(const Node& n) { valueHolder(n, false); }
+    void valueHolder(const Node& n, bool scoredProperty) {
         attributes(n, {"name"}, {"name"});
         std::size_t values = 0;
         for (const auto& c : n.children()) {
             if (caps_.isFramework(*c, "Value")) {
                 ++values;
                 value(*c);
-            } else if (caps_.isFramework(*c, "ParameterRef")) {
+            } else if (scoredProperty && caps_.isFramework(*c, "ParameterRef")) {
                 ++values;
                 attributes(*c, {"name"}, {"name"});
                 if (c->getNumChildren()) fail("a parameter reference holds content");
-            } else if (caps_.isFramework(*c, "ScoredProperty")) {
+            } else if (scoredProperty && caps_.isFramework(*c, "ScoredProperty")) {
                 scored(*c);
             } else if (caps_.isFramework(*c, "Property")) {
                 property(*c);
@@ -1221,22 +1226,10 @@ private:
                 unexpected(*c, n);
             }
         }
-        if (values > 1) fail("the scored property \"" + n.attributeText("name") + "\" has more than one value");
-    }
-    void property(const Node& n) {
-        attributes(n, {"name"}, {"name"});
-        std::size_t values = 0;
-        for (const auto& c : n.children()) {
-            if (caps_.isFramework(*c, "Value")) {
-                ++values;
-                value(*c);
-            } else if (caps_.isFramework(*c, "Property")) {
-                property(*c);
-            } else {
-                unexpected(*c, n);
-            }
+        if (values > 1) {
+            fail(std::string(scoredProperty ? "the scored property \"" : "the property \"") + n.attributeText("name") +
+                 "\" has more than one value");
         }
-        if (values > 1) fail("the property \"" + n.attributeText("name") + "\" has more than one value");
     }
     void value(const Node& n) {
         std::string type;

@@ -18,6 +18,7 @@
 #include "quil/services/stand_in.h"
 #include "quil/strings.h"
 #include "support/plugin_fixture.h"
+#include "support/same_settings.h"
 #include "support/ticket_validity.h"
 
 namespace {
@@ -60,15 +61,6 @@ void put(Properties& tree, const Entries& entries) {
     }
     if (ok) return r;
     return ::testing::AssertionFailure() << why;
-}
-
-bool sameTree(const Properties& a, const Properties& b) {
-    if (a.size() != b.size()) return false;
-    for (const auto& e : a) {
-        const Property* p = b.find(e.key);
-        if (!p || *p != e.value) return false;
-    }
-    return true;
 }
 
 const std::string kFrameworkDecls =
@@ -679,7 +671,7 @@ TEST_P(ReadBackTest, ATicketInARootElementReadsTheSame) {
     Properties wrapped = plain;
     read(ticketWith(GetParam().features), plain);
     read("<ROOT>" + ticketWith(GetParam().features) + "</ROOT>", wrapped);
-    EXPECT_TRUE(sameTree(plain, wrapped));
+    EXPECT_TRUE(SameSettings(plain, wrapped));
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadBack, ReadBackTest, ::testing::ValuesIn(ReadCases()),
@@ -766,14 +758,14 @@ TEST_F(TicketFixture, ARootThatIsNoTicketIsRefusedAndChangesNothing) {
     for (const auto& text : roots) {
         Properties s = start;
         EXPECT_THROW(read(text, s), Quil::Exception) << text;
-        EXPECT_TRUE(sameTree(s, start)) << text;
+        EXPECT_TRUE(SameSettings(s, start)) << text;
     }
     Properties s = start;
     EXPECT_THROW(plugin->ConvertFromPrintTicket(nullptr, s), Quil::Exception);
-    EXPECT_TRUE(sameTree(s, start));
+    EXPECT_TRUE(SameSettings(s, start));
     // The document the plugin itself hands out as capabilities is no ticket.
     EXPECT_THROW(plugin->ConvertFromPrintTicket(plugin->GetPrintCapabilities(), s), Quil::Exception);
-    EXPECT_TRUE(sameTree(s, start));
+    EXPECT_TRUE(SameSettings(s, start));
 }
 
 TEST_F(TicketFixture, UnknownFeaturesAndOptionsAreSkipped) {

@@ -89,18 +89,6 @@ TEST(ModelFamilies, ATableThatIsNoneIsRefusedNamingIt) {
 
 // --- Form names in option names ---
 
-bool isName(const std::string& s) {
-    // As the framework's checker reads a name: letters, "_", then also
-    // digits, "-", "."; anything past ASCII passes.
-    if (s.empty()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const bool start = std::isalpha(c) || c == '_' || c >= 0x80;
-        if (i == 0 ? !start : !(start || std::isdigit(c) || c == '-' || c == '.')) return false;
-    }
-    return true;
-}
-
 TEST(FormNames, AnyNameBecomesAValidNameAndComesBack) {
     const struct {
         const char* name;
@@ -122,7 +110,7 @@ TEST(FormNames, AnyNameBecomesAValidNameAndComesBack) {
         if (c.coded) {
             EXPECT_EQ(coded, c.coded) << c.name;
         }
-        EXPECT_TRUE(isName(coded)) << c.name << " -> " << coded;
+        EXPECT_TRUE(IsXmlName(coded)) << c.name << " -> " << coded;
         EXPECT_EQ(DecodeFormName(coded), c.name) << coded;
     }
 }

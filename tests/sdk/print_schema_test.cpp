@@ -17,6 +17,7 @@
 #include "sdk/print_schema.h"
 #include "sdk/pt_plugin.h"
 #include "sdk/ui_host.h"
+#include "support/same_settings.h"
 #include "support/ticket_validity.h"
 
 namespace {
@@ -59,15 +60,6 @@ std::string feature(const std::string& name, const std::string& option) {
 std::string parameter(const std::string& name, const std::string& type, const std::string& value) {
     return "<psf:ParameterInit name=\"" + name + "\"><psf:Value xsi:type=\"" + type + "\">" + value +
            "</psf:Value></psf:ParameterInit>";
-}
-
-bool sameTree(const Properties& a, const Properties& b) {
-    if (a.size() != b.size()) return false;
-    for (const auto& e : a) {
-        const Property* p = b.find(e.key);
-        if (!p || *p != e.value) return false;
-    }
-    return true;
 }
 
 struct BaseConversion : ::testing::Test {
@@ -334,7 +326,7 @@ TEST_F(BaseConversion, WhatIsNoTicketIsRefusedAndChangesNothing) {
         Properties s = model().GetSettings();
         const Properties before = s;
         EXPECT_THROW(read(text, s), Quil::Exception) << text;
-        EXPECT_TRUE(sameTree(s, before)) << text;
+        EXPECT_TRUE(SameSettings(s, before)) << text;
     }
     Properties s = model().GetSettings();
     EXPECT_THROW(sdk->PrintTicketToSettings(nullptr, s), Quil::Exception);

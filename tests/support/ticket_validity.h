@@ -17,6 +17,18 @@
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
 
+// A name as XML allows it (no colon): a letter or "_", then also digits,
+// "-" and "."; anything past ASCII passes.
+inline bool IsXmlName(const std::string& s) {
+    if (s.empty()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const bool start = std::isalpha(c) || c == '_' || c >= 0x80;
+        if (i == 0 ? !start : !(start || std::isdigit(c) || c == '-' || c == '.')) return false;
+    }
+    return true;
+}
+
 namespace ticket_validity {
 
 inline constexpr const char* kFramework = "http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework";
@@ -52,16 +64,6 @@ public:
 private:
     using Scope = std::map<std::string, std::string>;
 
-    static bool isNcName(const std::string& s) {
-        if (s.empty()) return false;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(s[i]);
-            const bool start = std::isalpha(c) || c == '_' || c >= 0x80;
-            if (i == 0 ? !start : !(start || std::isdigit(c) || c == '-' || c == '.')) return false;
-        }
-        return true;
-    }
-
     static void declare(const Quil::Dom::Node& n, Scope& scope) {
         for (const auto& a : n.attributes()) {
             const std::string q = a->getQualifiedName();
@@ -82,7 +84,7 @@ private:
             return;
         }
         const std::string prefix = qname.substr(0, colon);
-        if (!isNcName(prefix) || !isNcName(qname.substr(colon + 1)))
+        if (!IsXmlName(prefix) || !IsXmlName(qname.substr(colon + 1)))
             faults.push_back(where + ": \"" + qname + "\" is not a qualified name");
         if (!scope.count(prefix)) faults.push_back(where + ": prefix \"" + prefix + "\" is not declared");
     }
