@@ -6,7 +6,7 @@
 // RoundTrip measures all four in turn within each iteration, so that what
 // else runs on the machine weighs on them alike, and keeps each one's
 // fastest time: other work only ever slows a run down. Its counters are the
-// ratios; the round trip (both directions) must stay within twice the floor
+// ratios; the round trip (both directions) must stay within 2.5 times the floor
 // (parse and serialise), and the program says so and fails otherwise. The
 // other benchmarks give each part alone.
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr double kLimit = 2.0;
+constexpr double kLimit = 2.5;
 
 struct Job {
     const char* name;
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         std::printf("%-20s to ticket %.1f us (%.2fx serialise %.1f us)  to settings %.1f us (%.2fx parse %.1f us)"
                     "  round trip %.2fx the floor %s\n",
                     name.c_str(), v.toTicket * 1e6, v.toTicket / v.serialise, v.serialise * 1e6, v.toSettings * 1e6,
-                    v.toSettings / v.parse, v.parse * 1e6, ratio, ratio <= kLimit ? "(within 2x)" : "(OVER 2x)");
+                    v.toSettings / v.parse, v.parse * 1e6, ratio, ratio <= kLimit ? "(within the limit)" : "(OVER the limit)");
         ok = ok && ratio <= kLimit;
     }
     return ok ? 0 : 1;

@@ -365,4 +365,76 @@ TEST(DomPerformance, WideAndLongDocumentsStayLinear) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
 }
 
+namespace reading_stays_linear {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reads the text, builds the root with its attributes and replays the whole
+// document; returns the seconds it took.
+double readWhole(const std::string& text, SmartPtr<Node>& root) {
+    const auto start = std::chrono::steady_clock::now();
+    root = Quil::Dom::parseDocument(text);
+    struct Count : Quil::Dom::ContentSink {
+        void startElement(std::string_view, std::string_view, const std::string&, const Quil::Dom::AttributeView*,
+                          std::size_t count) override {
+            attributes += count;
+        }
+        void text(std::string_view) override {}
+        void endElement() override {}
+        std::size_t attributes = 0;
+    } count;
+    root->replay(count);
+    root->getNumChildren();
+    return secondsSince(start);
+}
+
+TEST(DomPerformance, ManyAttributesOnOneElementReadInLinearTime) {
+    constexpr int kAttributes = 50000;
+    std::string text = "<a";
+    for (int i = 0; i < kAttributes; ++i) text += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    text += "/>";
+    SmartPtr<Node> root;
+    const double took = readWhole(text, root);
+    EXPECT_EQ(root->attributes().size(), static_cast<std::size_t>(kAttributes));
+    EXPECT_EQ(root->attributeText("n49999"), "49999");
+    EXPECT_LT(took, 2.0);
+
+    // A repeat among them is still found, and as quickly.
+    const std::string repeated = text.substr(0, text.size() - 2) + " n25000=\"again\"/>";
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        Quil::Dom::parseDocument(repeated);
+        ADD_FAILURE() << "a repeated attribute was read";
+    } catch (const ParseError& e) {
+        EXPECT_NE(e.message().find("\"n25000\" given twice"), std::string::npos) << e.message();
+    }
+    EXPECT_LT(secondsSince(start), 2.0);
+}
+
+TEST(DomPerformance, ManyNamespaceBindingsInScopeReadInLinearTime) {
+    // Every prefix bound on the root, each used by an element and an
+    // attribute below it, and the last ones bound again on the way.
+    constexpr int kPrefixes = 20000;
+    std::string text = "<r";
+    for (int i = 0; i < kPrefixes; ++i) text += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+    text += ">";
+    for (int i = 0; i < kPrefixes; ++i) {
+        const std::string p = "p" + std::to_string(i);
+        text += "<" + p + ":e " + p + ":a=\"1\"/>";
+    }
+    text += "<p0:e xmlns:p0=\"urn:again\"><p0:f/></p0:e><p0:g/></r>";
+    SmartPtr<Node> root;
+    const double took = readWhole(text, root);
+    EXPECT_LT(took, 2.0);
+    ASSERT_EQ(root->getNumChildren(), static_cast<std::size_t>(kPrefixes + 2));
+    EXPECT_EQ(root->child(12345)->namespaceName(), "urn:12345");
+    EXPECT_EQ(root->child(12345)->attributes()[0]->getNamespace(), "urn:12345");
+    EXPECT_EQ(root->child(kPrefixes)->child(0)->namespaceName(), "urn:again");
+    EXPECT_EQ(root->child(kPrefixes + 1)->namespaceName(), "urn:0");
+}
+
+}  // namespace reading_stays_linear
+
 }  // namespace

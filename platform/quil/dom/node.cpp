@@ -1,110 +1,13 @@
 #include "quil/dom/node.h"
 
-#include <cstdlib>
 #include <mutex>
-#include <new>
 #include <unordered_set>
 
 #include "quil/strings.h"
 
-#include "quil/dom/heap_blocks.h"
-
 namespace Quil::Dom {
 
 namespace detail {
-
-namespace {
-
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kLargest = 256;
-constexpr std::size_t kClasses = kLargest / kGrain;
-constexpr std::size_t kChunk = 64 * 1024;
-
-// Free blocks of one size class, linked through their first word.
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-// The pool of one thread. Chunks are kept until the thread ends; a block
-// freed on another thread joins that thread's lists.
-class Pool {
-public:
-    ~Pool() {
-        for (void* c : chunks_) std::free(c);
-    }
-    void* take(std::size_t size) noexcept {
-        const std::size_t k = (size + kGrain - 1) / kGrain - 1;
-        if (FreeBlock* b = free_[k]) {
-            free_[k] = b->next;
-            return b;
-        }
-        const std::size_t bytes = (k + 1) * kGrain;
-        if (left_ < bytes) {
-            void* chunk = std::malloc(kChunk);
-            if (!chunk) return nullptr;
-            try {
-                chunks_.push_back(chunk);
-            } catch (...) {
-                std::free(chunk);
-                return nullptr;
-            }
-            next_ = static_cast<char*>(chunk);
-            left_ = kChunk;
-        }
-        void* p = next_;
-        next_ += bytes;
-        left_ -= bytes;
-        return p;
-    }
-    void give(void* p, std::size_t size) noexcept {
-        const std::size_t k = (size + kGrain - 1) / kGrain - 1;
-        FreeBlock* b = static_cast<FreeBlock*>(p);
-        b->next = free_[k];
-        free_[k] = b;
-    }
-
-private:
-    FreeBlock* free_[kClasses] = {};
-    std::vector<void*> chunks_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-};
-
-#if !defined(QUIL_DOM_HEAP_BLOCKS)
-// Blocks may outlive the thread that made them (a document handed to
-// another thread): chunks of an ended thread are not given back.
-Pool& pool() {
-    thread_local Pool* p = new Pool();
-    return *p;
-}
-#endif
-
-}  // namespace
-
-void* allocateSmall(std::size_t size) noexcept {
-    if (size == 0) size = 1;
-#if defined(QUIL_DOM_HEAP_BLOCKS)
-    return std::malloc(size);
-#else
-    if (size > kLargest) return std::malloc(size);
-    return pool().take(size);
-#endif
-}
-
-void releaseSmall(void* block, std::size_t size) noexcept {
-    if (!block) return;
-    if (size == 0) size = 1;
-#if defined(QUIL_DOM_HEAP_BLOCKS)
-    (void)size;
-    std::free(block);
-#else
-    if (size > kLargest) {
-        std::free(block);
-        return;
-    }
-    pool().give(block, size);
-#endif
-}
 
 const std::string& internNamespace(std::string_view name) {
     static const std::string empty;
@@ -509,6 +412,30 @@ void Node::setAttribute(std::string_view qualifiedName, std::string value, std::
     SmartPtr<Attribute> a(new Attribute(qualifiedName, std::move(value), namespaceName));
     if (!a) throw DomError("out of memory while building a document");
     attributes_.push_back(std::move(a));
+}
+
+void Node::setAttributes(const AttributeView* attributes, std::size_t count) {
+    if (type_ != NodeType::Element) throw DomError("a text node has no attributes");
+    AttributeList list;
+    list.reserve(count);
+    // Names are told apart by a set once there are more than a few.
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < count; ++i) {
+        const AttributeView& v = attributes[i];
+        std::string name = v.prefix.empty() ? std::string(v.name) : std::string(v.prefix) + ":" + std::string(v.name);
+        if (name.empty()) throw DomError("an attribute needs a name");
+        bool repeated = false;
+        if (count <= 16) {
+            for (const auto& a : list) repeated = repeated || attributeNamed(*a, name);
+        } else {
+            repeated = !seen.insert(name).second;
+        }
+        if (repeated) throw DomError("attribute \"" + name + "\" given twice");
+        SmartPtr<Attribute> a(new Attribute(name, std::string(v.value), *v.ns));
+        if (!a) throw DomError("out of memory while building a document");
+        list.push_back(std::move(a));
+    }
+    attributes_ = std::move(list);
 }
 
 bool Node::removeAttribute(std::string_view qualifiedName) {

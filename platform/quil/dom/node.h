@@ -14,11 +14,8 @@
 // it. Every operation is linear at worst in the number of children of one
 // node; index access is constant time.
 //
-// Documents make and drop many small objects at once: nodes, attributes and
-// short child lists come from a small-block pool kept per thread (plain heap
-// blocks in a sanitizer build), and each namespace name is kept once. The
-// class allocator's failure hook (Base::failNextAllocations) does not reach
-// them.
+// Nodes and attributes come from the class allocator like every framework
+// object; each namespace name is kept once.
 //
 // A node's children may wait in a ChildSource (a parsed document, a ticket
 // the SDK writes) until they are looked at: counting them, taking one by
@@ -42,38 +39,12 @@ class Node;
 class Attribute;
 
 namespace detail {
-// Small blocks (up to 256 bytes) from the pool; larger ones from the heap.
-// Null when memory runs out.
-QUIL_API void* allocateSmall(std::size_t size) noexcept;
-QUIL_API void releaseSmall(void* block, std::size_t size) noexcept;
 // The one copy of a namespace name, for the life of the process.
 QUIL_API const std::string& internNamespace(std::string_view name);
-
-template <class T>
-struct PoolAllocator {
-    using value_type = T;
-    PoolAllocator() noexcept = default;
-    template <class U>
-    PoolAllocator(const PoolAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) {
-        void* p = allocateSmall(n * sizeof(T));
-        if (!p) throw std::bad_alloc();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t n) noexcept { releaseSmall(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const PoolAllocator<U>&) const noexcept {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const PoolAllocator<U>&) const noexcept {
-        return false;
-    }
-};
 }  // namespace detail
 
-using NodeList = std::vector<SmartPtr<Node>, detail::PoolAllocator<SmartPtr<Node>>>;
-using AttributeList = std::vector<SmartPtr<Attribute>, detail::PoolAllocator<SmartPtr<Attribute>>>;
+using NodeList = std::vector<SmartPtr<Node>>;
+using AttributeList = std::vector<SmartPtr<Attribute>>;
 
 // One attribute as an event gives it; the views stay valid until the end of
 // the element they belong to.
@@ -134,8 +105,6 @@ public:
     // The children from `first` on, as events.
     virtual void replay(ContentSink& sink, std::size_t first) const = 0;
 
-    static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
 };
 
 enum class NodeType { Element = 1, Attribute = 2, Text = 3 };
@@ -197,8 +166,6 @@ public:
 
     ~Node() override;
 
-    static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
 
     // INode
     NodeType getType() const override { return type_; }
@@ -248,6 +215,9 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     // Attributes, kept in the order first set.
+    // Puts these attributes in place of all the element has, in their order;
+    // raises DomError when a name is given twice (nothing changed then).
+    void setAttributes(const AttributeView* attributes, std::size_t count);
     void setAttribute(std::string_view qualifiedName, std::string value, std::string_view namespaceName = {});
     bool removeAttribute(std::string_view qualifiedName);
     // Plain text value, or `fallback` when absent.
@@ -314,8 +284,6 @@ public:
     Attribute(std::string_view qualifiedName, std::string value, std::string_view namespaceName = {});
     ~Attribute() override;
 
-    static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
 
     NodeType getType() const { return NodeType::Attribute; }
     const std::string& getName() const { return name_; }

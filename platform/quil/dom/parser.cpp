@@ -2,18 +2,15 @@
 
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include "quil/strings.h"
-
-#include "quil/dom/heap_blocks.h"
 
 namespace Quil::Dom {
 
@@ -43,120 +40,75 @@ ParseError errorAt(std::string_view text, std::ptrdiff_t offset, const std::stri
     return ParseError(msg.str(), line, column);
 }
 
-bool blank(std::string_view s) {
-    for (const char c : s) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+bool blank(const char* s) {
+    for (; *s; ++s) {
+        if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r') return false;
     }
     return true;
-}
-
-// What each byte may be in the text: white space, the first character of
-// a name (letters, '_', ':' and every byte of a multi-byte character), a
-// later character of one (also digits, '-' and '.'), a byte that ends a
-// run of plain text, a byte that ends a run of plain attribute value.
-enum : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4, kTextStop = 8, kValueStop = 16 };
-struct CharTable {
-    unsigned char of[256] = {};
-    constexpr CharTable() {
-        for (int c = 0; c < 256; ++c) {
-            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-            if (letter) of[c] |= kNameStart | kNameChar;
-            if ((c >= '0' && c <= '9') || c == '-' || c == '.') of[c] |= kNameChar;
-        }
-        for (const char c : {' ', '\t', '\n', '\r'}) of[static_cast<unsigned char>(c)] |= kSpace;
-        for (const char c : {'<', '&', '\r', '\0'}) of[static_cast<unsigned char>(c)] |= kTextStop;
-        for (const char c : {'&', '\r', '\n', '\t', '"', '\'', '\0'}) of[static_cast<unsigned char>(c)] |= kValueStop;
-    }
-};
-constexpr CharTable kChars;
-inline bool is(char c, unsigned char kind) { return (kChars.of[static_cast<unsigned char>(c)] & kind) != 0; }
-
-// Scans over runs of plain bytes sixteen at a time: the copy of the text
-// ends in kPadding zero bytes, so a block read from anywhere in the text
-// stays inside the copy.
-constexpr std::size_t kPadding = 16;
-#if defined(__SSE2__)
-inline unsigned stops(__m128i block, char a, char b, char c, char d) {
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(a)), _mm_cmpeq_epi8(block, _mm_set1_epi8(b))),
-                                     _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(c)), _mm_cmpeq_epi8(block, _mm_set1_epi8(d))));
-    return static_cast<unsigned>(_mm_movemask_epi8(hit));
-}
-inline __m128i block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-#endif
-// The first byte from p on that ends plain text: '<', '&', CR or NUL.
-inline char* textRun(char* p) {
-#if defined(__SSE2__)
-    for (;; p += 16) {
-        if (const unsigned m = stops(block(p), '<', '&', '\r', '\0')) return p + __builtin_ctz(m);
-    }
-#else
-    while (!is(*p, kTextStop)) ++p;
-    return p;
-#endif
-}
-// The first byte from p on that ends a plain attribute value: the quote,
-// '&', CR, LF, tab or NUL.
-inline char* valueRun(char* p, char quote) {
-#if defined(__SSE2__)
-    for (;; p += 16) {
-        const __m128i b = block(p);
-        if (const unsigned m = stops(b, quote, '&', '\r', '\0') | stops(b, '\n', '\t', '\n', '\t'))
-            return p + __builtin_ctz(m);
-    }
-#else
-    while (!is(*p, kValueStop) || (*p != quote && (*p == '"' || *p == '\''))) ++p;
-    return p;
-#endif
-}
-// The first byte from p on that is not white space. Most runs inside tags
-// are empty or one space; indentation is longer.
-inline char* spaceRun(char* p) {
-    if (!is(*p, kSpace)) return p;
-    if (!is(*++p, kSpace)) return p;
-#if defined(__SSE2__)
-    for (;; p += 16) {
-        const unsigned m = stops(block(p), ' ', '\n', '\t', '\r') ^ 0xFFFFu;
-        if (m) return p + __builtin_ctz(m);
-    }
-#else
-    while (is(*p, kSpace)) ++p;
-    return p;
-#endif
 }
 
 bool same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// Writes a character as UTF-8 at `out`; returns the end.
-char* putUtf8(char* out, std::uint32_t c) {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+// The refusals pugixml does not make, looked for in the text itself before
+// it is read: a zero byte (the text would end early), and a character
+// reference to no character (zero, a surrogate, past U+10FFFF), which
+// pugixml would write out as bytes that are no UTF-8 text or that cut the
+// text short. References only count where pugixml decodes them: not in
+// comments, CDATA sections or processing instructions.
+void checkCharacters(std::string_view text) {
+    if (const void* zero = std::memchr(text.data(), 0, text.size()))
+        throw errorAt(text, static_cast<const char*>(zero) - text.data(), "a zero byte in the text");
+    if (text.find("&#") == std::string_view::npos) return;
+    const std::size_t n = text.size();
+    auto skipTo = [&](std::size_t from, std::string_view end) {
+        const std::size_t at = text.find(end, from);
+        return at == std::string_view::npos ? n : at + end.size();
+    };
+    for (std::size_t i = 0; i < n;) {
+        const char c = text[i];
+        if (c == '<') {
+            const std::string_view rest = text.substr(i);
+            if (rest.starts_with("<!--")) i = skipTo(i + 4, "-->");
+            else if (rest.starts_with("<![CDATA[")) i = skipTo(i + 9, "]]>");
+            else if (rest.starts_with("<?")) i = skipTo(i + 2, "?>");
+            else ++i;
+            continue;
+        }
+        if (c != '&' || i + 1 >= n || text[i + 1] != '#') {
+            ++i;
+            continue;
+        }
+        std::size_t s = i + 2;
+        const bool hex = s < n && text[s] == 'x';
+        if (hex) ++s;
+        std::uint32_t value = 0;
+        bool any = false, tooBig = false;
+        for (; s < n; ++s) {
+            int d;
+            const char h = static_cast<char>(text[s] | ' ');
+            if (text[s] >= '0' && text[s] <= '9') d = text[s] - '0';
+            else if (hex && h >= 'a' && h <= 'f') d = h - 'a' + 10;
+            else break;
+            value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+            tooBig = tooBig || value > 0x10FFFF;
+            any = true;
+        }
+        if (any && s < n && text[s] == ';' && (value == 0 || tooBig || (value >= 0xD800 && value <= 0xDFFF))) {
+            throw errorAt(text, static_cast<std::ptrdiff_t>(i),
+                          "\"" + std::string(text.substr(i, std::min<std::size_t>(s + 1 - i, 16))) +
+                              "\" is no character XML can hold");
+        }
+        i = s;
     }
-    return out;
 }
 
-// A parsed document in one flat form: every element and text of the text,
-// its names split and its namespaces resolved, read from the text in one
-// pass; nodes are made from it when first needed, and events replayed from
-// it without making any. Names, values and texts are views into the
-// document's own copy of the text, which references and line ends are
-// decoded in place (the decoded form is never longer).
+// A parsed document: pugixml's tree of the text, and over it one flat form
+// of every element and text, names split and namespaces resolved, made in
+// one walk; nodes are made from it when first needed, and events replayed
+// from it without making any. Names, values and texts are views into
+// pugixml's tree, which the document keeps.
 class ParsedDocument : public RefCount {
 public:
     struct Item {
@@ -167,50 +119,23 @@ public:
         bool text = false;
     };
 
-    ParsedDocument() {
-#if !defined(QUIL_DOM_HEAP_BLOCKS)
-        // The buffers of the last document read on this thread are used again.
-        Spare& spare = spareLists();
-        buffer.swap(spare.buffer);
-        items.swap(spare.items);
-        attributes.swap(spare.attributes);
-        childList.swap(spare.childList);
-#endif
-    }
-    ~ParsedDocument() override {
-#if !defined(QUIL_DOM_HEAP_BLOCKS)
-        Spare& spare = spareLists();
-        if (items.capacity() > spare.items.capacity()) {
-            buffer.clear();
-            items.clear();
-            attributes.clear();
-            childList.clear();
-            buffer.swap(spare.buffer);
-            items.swap(spare.items);
-            attributes.swap(spare.attributes);
-            childList.swap(spare.childList);
-        }
-#endif
-    }
-    static void* operator new(std::size_t size) noexcept { return detail::allocateSmall(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { detail::releaseSmall(p, size); }
-
-    std::string buffer;
+    pugi::xml_document doc;
     bool namespaces = true;
     std::vector<Item> items;
     std::vector<AttributeView> attributes;
+    std::vector<std::uint32_t> childList;
+
     // An attribute's qualified name as written: its prefix and local name
     // are the two parts of one text.
     static std::string_view qualified(const AttributeView& a) {
         if (a.prefix.empty()) return a.name;
         return std::string_view(a.prefix.data(), a.prefix.size() + 1 + a.name.size());
     }
-    std::vector<std::uint32_t> childList;
 
-    // Reads the whole text; returns the root element's item. Prefixes that
-    // the text does not declare are looked up at `context` when given.
-    // Raises ParseError at the first fault.
-    std::uint32_t read(std::string_view text, const Node* context);
+    // Reads `bytes` (UTF-8 unless `encoding` says otherwise) and returns the
+    // root element's item. Prefixes the text does not declare are looked up
+    // at `context` when given. Raises ParseError at the first fault.
+    std::uint32_t read(std::string_view bytes, pugi::xml_encoding encoding, const Node* context);
 
     SmartPtr<Node> makeNode(std::uint32_t index);
     void emit(std::uint32_t index, ContentSink& sink) const {
@@ -225,20 +150,24 @@ public:
     }
 
 private:
-    struct Open {
-        std::uint32_t item;
-        std::size_t childBase;   // into pending_
-        std::size_t scopeMark;   // into scope_
-        std::string_view name;   // as written, for the end tag
-        bool hasValue;           // text came first
-        bool hasChild;           // an element, a CDATA section or later text came
+    // A binding of a prefix, and the binding of the same prefix it hides
+    // (-1: none), for putting the index back when it goes out of scope.
+    struct Binding {
+        std::string_view prefix;
+        const std::string* ns;
+        std::ptrdiff_t hides;
     };
+    // Most documents bind a handful of prefixes: looked up from the
+    // innermost. Past this many an index by prefix keeps lookups constant.
+    static constexpr std::size_t kScanned = 16;
+    // Past this many attributes on one element, repeats are found by a set.
+    static constexpr std::uint32_t kCompared = 16;
 
-    [[noreturn]] void fail(const char* at, const std::string& what) const {
-        throw errorAt(text_, at - buffer.data(), what);
+    [[noreturn]] void fail(const pugi::xml_node& at, const std::string& what) const {
+        throw errorAt(text_, at.offset_debug(), what);
     }
 
-    std::uint32_t textItem(std::string_view text) {
+    std::uint32_t textItem(const char* text) {
         const std::uint32_t index = static_cast<std::uint32_t>(items.size());
         Item& t = items.emplace_back();
         t.text = true;
@@ -246,494 +175,203 @@ private:
         t.ns = &none();
         return index;
     }
-    void addText(std::string_view text, bool cdata, const char* at) {
-        if (open_.empty()) {
-            // Only white space may stand beside the root element.
-            if (!blank(text) && !outside_) outside_ = at;
-            return;
+
+    std::uint32_t element(const pugi::xml_node& e, std::size_t depth);
+
+    void bind(std::string_view prefix, std::string_view ns) {
+        Binding b{prefix, &detail::internNamespace(ns), -1};
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(scope_.size());
+        if (indexed_) {
+            auto [it, fresh] = latest_.try_emplace(prefix, at);
+            if (!fresh) {
+                b.hides = it->second;
+                it->second = at;
+            }
         }
-        Open& o = open_.back();
-        // Text before anything else is the element's value; whether white
-        // space stays depends on what came before it.
-        if (!cdata && !o.hasChild && !o.hasValue) o.hasValue = true;
-        else o.hasChild = true;
-        pending_.push_back(textItem(text));
+        scope_.push_back(b);
+        if (!indexed_ && scope_.size() > kScanned) {
+            indexed_ = true;
+            for (std::size_t i = 0; i < scope_.size(); ++i) {
+                auto [it, fresh] = latest_.try_emplace(scope_[i].prefix, static_cast<std::ptrdiff_t>(i));
+                if (!fresh) {
+                    scope_[i].hides = it->second;
+                    it->second = static_cast<std::ptrdiff_t>(i);
+                }
+            }
+        }
     }
-
-    void close() {
-        const Open& o = open_.back();
-        Item& it = items[o.item];
-        it.firstChild = static_cast<std::uint32_t>(childList.size());
-        it.children = static_cast<std::uint32_t>(pending_.size() - o.childBase);
-        childList.insert(childList.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.childBase), pending_.end());
-        pending_.resize(o.childBase);
-        unbindTo(o.scopeMark);
-        open_.pop_back();
+    void unbindTo(std::size_t mark) {
+        if (indexed_) {
+            for (std::size_t i = scope_.size(); i-- > mark;) {
+                if (scope_[i].hides < 0) latest_.erase(scope_[i].prefix);
+                else latest_[scope_[i].prefix] = scope_[i].hides;
+            }
+        }
+        scope_.resize(mark);
     }
-
-    const std::string& resolve(std::string_view prefix, bool element) {
+    const std::string* bound(std::string_view prefix) const {
+        if (indexed_) {
+            const auto it = latest_.find(prefix);
+            return it == latest_.end() ? nullptr : scope_[static_cast<std::size_t>(it->second)].ns;
+        }
+        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
+            if (same(it->prefix, prefix)) return it->ns;
+        return nullptr;
+    }
+    const std::string& resolve(std::string_view prefix, bool element) const {
         static const std::string& xml = detail::internNamespace(kXmlNamespace);
         if (!namespaces) return none();
         // An unprefixed attribute belongs to no namespace.
         if (prefix.empty() && !element) return none();
-        // Most names of a document share a prefix or two: the last answer
-        // for elements and for attributes is kept while the bindings stay.
-        Resolved& last = resolved_[element ? 0 : 1];
-        if (last.ns && last.generation == scopeGeneration_ && same(last.prefix, prefix)) return *last.ns;
-        const std::string* ns = nullptr;
-        if (same(prefix, "xml")) ns = &xml;
-        for (auto it = scope_.rbegin(); !ns && it != scope_.rend(); ++it)
-            if (same(it->first, prefix)) ns = it->second;
-        if (!ns) ns = context_ ? &detail::internNamespace(context_->lookupNamespace(prefix)) : &none();
-        last = {prefix, ns, scopeGeneration_};
-        return *ns;
-    }
-    void bind(std::string_view prefix, std::string_view ns) {
-        scope_.emplace_back(prefix, &detail::internNamespace(ns));
-        ++scopeGeneration_;
-    }
-    void unbindTo(std::size_t mark) {
-        if (scope_.size() == mark) return;
-        scope_.resize(mark);
-        ++scopeGeneration_;
+        if (same(prefix, "xml")) return xml;
+        if (const std::string* ns = bound(prefix)) return *ns;
+        if (context_) return detail::internNamespace(context_->lookupNamespace(prefix));
+        return none();
     }
     static const std::string& none() {
         static const std::string empty;
         return empty;
     }
-    // A name as written, with the place of its first ':' (npos: none) and
-    // whether it has more than one.
-    struct Name {
-        std::string_view text;
-        std::size_t colon = std::string_view::npos;
-        bool colons = false;
-    };
-    static Name scanName(char*& s) {
-        Name n;
-        const char* const start = s;
-        for (; is(*s, kNameChar); ++s) {
-            if (*s == ':') {
-                if (n.colon == std::string_view::npos) n.colon = static_cast<std::size_t>(s - start);
-                else n.colons = true;
-            }
+    // A name read once into its prefix and local part; false unless it is a
+    // local name with at most one prefix (what namespaces allow). A name
+    // that is none is then kept whole.
+    static bool split(const char* s, std::string_view& prefix, std::string_view& local) {
+        std::size_t i = 0, colon = 0, colons = 0;
+        for (; s[i]; ++i) {
+            if (s[i] == ':' && colons++ == 0) colon = i;
         }
-        n.text = std::string_view(start, static_cast<std::size_t>(s - start));
-        return n;
-    }
-    // A name's prefix and local part. With namespaces it must be a local
-    // name with at most one prefix; without, a name that is none is kept
-    // whole.
-    void split(const Name& n, std::string_view& prefix, std::string_view& local, const char* at) const {
-        if (n.colon == std::string_view::npos) {
-            prefix = std::string_view();
-            local = n.text;
-            return;
+        if (colons == 1 && colon != 0 && colon + 1 != i) {
+            prefix = std::string_view(s, colon);
+            local = std::string_view(s + colon + 1, i - colon - 1);
+            return true;
         }
-        if (!n.colons && n.colon != 0 && n.colon + 1 != n.text.size()) {
-            prefix = n.text.substr(0, n.colon);
-            local = n.text.substr(n.colon + 1);
-            return;
-        }
-        if (namespaces) fail(at, "\"" + std::string(n.text) + "\" is not a prefixed name");
         prefix = std::string_view();
-        local = n.text;
+        local = std::string_view(s, i);
+        return colons == 0;
     }
-
-    // A reference at p ('&'): written decoded at `out` when it is one of
-    // XML's five or a character's number; anything else is kept as written.
-    // Returns the end of what was written; p moves past what was read.
-    char* reference(char*& p, char* out) const {
-        char* s = p + 1;
-        if (*s == '#') {
-            std::uint32_t c = 0;
-            bool any = false, tooBig = false;
-            if (s[1] == 'x') {
-                for (s += 2;; ++s) {
-                    int d;
-                    if (*s >= '0' && *s <= '9') d = *s - '0';
-                    else if ((*s | ' ') >= 'a' && (*s | ' ') <= 'f') d = (*s | ' ') - 'a' + 10;
-                    else break;
-                    c = c * 16 + static_cast<std::uint32_t>(d);
-                    tooBig = tooBig || c > 0x10FFFF;
-                    any = true;
-                }
-            } else {
-                for (s += 1; *s >= '0' && *s <= '9'; ++s) {
-                    c = c * 10 + static_cast<std::uint32_t>(*s - '0');
-                    tooBig = tooBig || c > 0x10FFFF;
-                    any = true;
-                }
-            }
-            if (!any || *s != ';') {
-                *out++ = *p++;
-                return out;
-            }
-            // A number that is no character would make text that is none.
-            if (c == 0 || tooBig || (c >= 0xD800 && c <= 0xDFFF))
-                fail(p, "\"" + std::string(p, static_cast<std::size_t>(s + 1 - p)) + "\" is no character XML can hold");
-            p = s + 1;
-            return putUtf8(out, c);
-        }
-        struct Named {
-            const char* name;
-            std::size_t size;
-            char c;
-        };
-        static constexpr Named kNamed[] = {{"amp;", 4, '&'}, {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"quot;", 5, '"'},
-                                           {"apos;", 5, '\''}};
-        for (const Named& n : kNamed) {
-            if (std::strncmp(s, n.name, n.size) == 0) {
-                *out++ = n.c;
-                p = s + n.size;
-                return out;
-            }
-        }
-        *out++ = *p++;
-        return out;
-    }
-
-    // Text from p up to the next '<' (or the end): references decoded, line
-    // ends made "\n".
-    std::string_view charData(char*& p) const {
-        char* const start = p;
-        p = textRun(p);
-        char* out = p;
-        while (*p != '<' && *p != '\0') {
-            if (*p == '&') {
-                out = reference(p, out);
-            } else if (*p == '\r') {
-                *out++ = '\n';
-                p += p[1] == '\n' ? 2 : 1;
-            } else {
-                *out++ = *p++;
-            }
-            char* const run = textRun(p);
-            std::memmove(out, p, static_cast<std::size_t>(run - p));
-            out += run - p;
-            p = run;
-        }
-        return std::string_view(start, static_cast<std::size_t>(out - start));
-    }
-
-    // An attribute value from p (just past its quote) to the closing quote:
-    // references decoded, each line end and tab made a space.
-    std::string_view attributeValue(char*& p, char quote) const {
-        char* const start = p;
-        p = valueRun(p, quote);
-        char* out = p;
-        while (*p != quote) {
-            switch (*p) {
-                case '\0': fail(p, "an attribute value without its closing quote");
-                case '&': out = reference(p, out); break;
-                case '\r':
-                    *out++ = ' ';
-                    p += p[1] == '\n' ? 2 : 1;
-                    break;
-                case '\n':
-                case '\t':
-                    *out++ = ' ';
-                    ++p;
-                    break;
-                default: *out++ = *p++; break;
-            }
-            char* const run = valueRun(p, quote);
-            std::memmove(out, p, static_cast<std::size_t>(run - p));
-            out += run - p;
-            p = run;
-        }
-        ++p;
-        return std::string_view(start, static_cast<std::size_t>(out - start));
-    }
-
-    static char* skipSpace(char* p) { return spaceRun(p); }
-    static char* find(char* p, const char* what) { return std::strstr(p, what); }
-
-    void startTag(char*& p);
-    void endTag(char*& p);
-    void markupDeclaration(char*& p);
-    void doctype(char*& p);
-    void processingInstruction(char*& p);
-
-    struct Spare {
-        std::string buffer;
-        std::vector<Item> items;
-        std::vector<AttributeView> attributes;
-        std::vector<std::uint32_t> childList;
-    };
-    // Kept for the thread's life, like the node pool: documents may be
-    // dropped as the thread ends.
-    static Spare& spareLists() {
-        thread_local Spare* spare = new Spare();
-        return *spare;
-    }
+    void checkRepeats(const pugi::xml_node& e, std::uint32_t first, std::uint32_t count);
 
     std::string_view text_;
     const Node* context_ = nullptr;
-    const char* outside_ = nullptr;  // first text beside the root
-    std::uint32_t root_ = 0;
-    std::size_t roots_ = 0;
-    std::vector<std::pair<std::string_view, const std::string*>> scope_;
-    std::uint64_t scopeGeneration_ = 0;  // changes with every binding made or dropped
-    struct Resolved {
-        std::string_view prefix;
-        const std::string* ns = nullptr;
-        std::uint64_t generation = 0;
-    };
-    Resolved resolved_[2];  // for elements, for attributes
-    std::vector<std::uint32_t> pending_;
-    std::vector<Open> open_;
+    std::vector<Binding> scope_;
+    std::unordered_map<std::string_view, std::ptrdiff_t> latest_;
+    bool indexed_ = false;
+    std::vector<std::uint32_t> pending_;  // children of the elements being read
 };
 
-std::uint32_t ParsedDocument::read(std::string_view text, const Node* context) {
-    text_ = text;
-    context_ = context;
-    // A NUL cannot be part of XML; the copy's own terminator ends the text.
-    if (const void* zero = std::memchr(text.data(), 0, text.size()))
-        throw errorAt(text, static_cast<const char*>(zero) - text.data(), "a zero byte in the text");
-    buffer.reserve(text.size() + kPadding);
-    buffer.assign(text.data(), text.size());
-    buffer.append(kPadding, '\0');
-    // About one element or text a few dozen bytes of text.
-    const std::size_t guess = text.size() / 24 + 8;
-    items.reserve(guess);
-    attributes.reserve(guess);
-    childList.reserve(guess);
-    pending_.reserve(64);
-    open_.reserve(16);
-    char* p = buffer.data();
-    if (static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
-        static_cast<unsigned char>(p[2]) == 0xBF)
-        p += 3;
-    while (*p) {
-        if (*p == '<') {
-            if (p[1] == '/') endTag(p);
-            else if (p[1] == '!') markupDeclaration(p);
-            else if (p[1] == '?') processingInstruction(p);
-            else startTag(p);
-            continue;
+void ParsedDocument::checkRepeats(const pugi::xml_node& e, std::uint32_t first, std::uint32_t count) {
+    auto repeated = [&](std::string_view name) {
+        fail(e, "attribute \"" + std::string(name) + "\" given twice");
+    };
+    if (count <= kCompared) {
+        for (std::uint32_t i = first + 1; i < first + count; ++i) {
+            const std::string_view name = qualified(attributes[i]);
+            for (std::uint32_t j = first; j < i; ++j)
+                if (same(qualified(attributes[j]), name)) repeated(name);
         }
-        char* const at = p;
-        p = skipSpace(p);
-        if (*p == '\0') break;
-        if (*p == '<') {
-            // White space alone stays only as the whole content of an element
-            // that has had nothing else yet.
-            if (p[1] != '/' || open_.empty() || open_.back().hasChild) continue;
-        }
-        p = at;
-        addText(charData(p), false, at);
+        return;
     }
-    if (!open_.empty()) fail(p, "\"" + std::string(open_.back().name) + "\" is not closed");
-    if (outside_) fail(outside_, "text outside the root element");
-    if (roots_ == 0) fail(p, "no root element");
-    return root_;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(count);
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        if (!seen.insert(qualified(attributes[i])).second) repeated(qualified(attributes[i]));
+    }
 }
 
-void ParsedDocument::startTag(char*& p) {
-    char* const tag = p;
-    char* s = p + 1;
-    if (!is(*s, kNameStart)) fail(tag, "\"<\" that begins no tag");
-    const Name elementName = scanName(s);
-    const std::string_view name = elementName.text;
-    if (open_.empty() && roots_++ > 0) fail(tag, "more than one root element");
-    if (open_.size() + 1 > kMaxDepth)
-        fail(tag, "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
+// Makes the element's item and those of everything below it; its
+// declarations are in scope while its content is read.
+std::uint32_t ParsedDocument::element(const pugi::xml_node& e, std::size_t depth) {
+    if (depth > kMaxDepth) fail(e, "elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
     const std::uint32_t index = static_cast<std::uint32_t>(items.size());
     {
+        // Written in place: the names' parts go straight into the item.
         Item& it = items.emplace_back();
-        split(elementName, it.prefix, it.local, tag);
+        if (!split(e.name(), it.prefix, it.local) && namespaces)
+            fail(e, "\"" + std::string(e.name()) + "\" is not a prefixed name");
     }
     const std::size_t mark = scope_.size();
-    const std::uint32_t firstAttribute = static_cast<std::uint32_t>(attributes.size());
-    bool empty = false;
-    for (;;) {
-        if (*s == '>') {
-            ++s;
-            break;
-        }
-        if (*s == '/') {
-            if (s[1] != '>') fail(s, "\"/\" not followed by \">\" in a tag");
-            s += 2;
-            empty = true;
-            break;
-        }
-        if (!is(*s, kSpace)) fail(s, "a tag not closed by \">\"");
-        s = skipSpace(s);
-        if (!is(*s, kNameStart)) {
-            if (*s == '>' || *s == '/') continue;
-            fail(s, "a tag not closed by \">\"");
-        }
-        const char* const an = s;
-        const Name aName = scanName(s);
-        const std::string_view attributeName = aName.text;
-        s = skipSpace(s);
-        if (*s != '=') fail(s, "attribute \"" + std::string(attributeName) + "\" without a value");
-        s = skipSpace(s + 1);
-        if (*s != '"' && *s != '\'') fail(s, "attribute \"" + std::string(attributeName) + "\" without quotes");
-        const char quote = *s++;
-        // An element holds an attribute once.
-        for (std::uint32_t i = firstAttribute; i < attributes.size(); ++i) {
-            if (same(qualified(attributes[i]), attributeName))
-                fail(an, "attribute \"" + std::string(attributeName) + "\" given twice");
-        }
+    const std::uint32_t first = static_cast<std::uint32_t>(attributes.size());
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
         AttributeView& v = attributes.emplace_back();
-        split(aName, v.prefix, v.name, tag);
-        v.value = attributeValue(s, quote);
+        const char* an = a.name();
+        if (!split(an, v.prefix, v.name) && namespaces)
+            fail(e, "\"" + std::string(an) + "\" is not a prefixed name");
+        v.value = a.value();
+        v.ns = &none();
         if (namespaces && an[0] == 'x') {
             if (same(v.prefix, "xmlns")) bind(v.name, v.value);
             else if (v.prefix.empty() && same(v.name, "xmlns")) bind(std::string_view(), v.value);
         }
-        // Attributes are apart.
-        if (is(*s, kNameStart)) fail(s, "attributes not separated by white space");
     }
-    const std::uint32_t count = static_cast<std::uint32_t>(attributes.size()) - firstAttribute;
-    for (std::uint32_t i = firstAttribute; i < firstAttribute + count; ++i) {
+    const std::uint32_t count = static_cast<std::uint32_t>(attributes.size()) - first;
+    checkRepeats(e, first, count);
+    // Declarations anywhere in the tag bind its names.
+    for (std::uint32_t i = first; i < first + count; ++i) {
         AttributeView& v = attributes[i];
-        v.ns = (!v.prefix.empty() && !same(v.prefix, "xmlns")) ? &resolve(v.prefix, false) : &none();
+        if (!v.prefix.empty() && !same(v.prefix, "xmlns")) v.ns = &resolve(v.prefix, false);
+    }
+    {
+        Item& it = items[index];
+        it.ns = &resolve(it.prefix, true);
+        it.firstAttribute = first;
+        it.attributes = count;
+    }
+    const std::size_t base = pending_.size();
+    // The text before the first child, kept by pugixml as the element's value.
+    if (const char* embedded = e.value(); *embedded) pending_.push_back(textItem(embedded));
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+        switch (c.type()) {
+            case pugi::node_element: {
+                const std::uint32_t child = element(c, depth + 1);
+                pending_.push_back(child);
+                break;
+            }
+            case pugi::node_pcdata:
+            case pugi::node_cdata: pending_.push_back(textItem(c.value())); break;
+            default: break;
+        }
     }
     Item& it = items[index];
-    it.ns = &resolve(it.prefix, true);
-    it.firstAttribute = firstAttribute;
-    it.attributes = count;
-    if (open_.empty()) {
-        root_ = index;
-    } else {
-        open_.back().hasChild = true;
-        pending_.push_back(index);
-    }
-    p = s;
-    if (empty) {
-        unbindTo(mark);
-        return;
-    }
-    open_.push_back({index, pending_.size(), mark, name, false, false});
+    it.firstChild = static_cast<std::uint32_t>(childList.size());
+    it.children = static_cast<std::uint32_t>(pending_.size() - base);
+    childList.insert(childList.end(), pending_.begin() + static_cast<std::ptrdiff_t>(base), pending_.end());
+    pending_.resize(base);
+    unbindTo(mark);
+    return index;
 }
 
-void ParsedDocument::endTag(char*& p) {
-    char* const tag = p;
-    char* s = p + 2;
-    if (!open_.empty()) {
-        // Most end tags are right: compared first, the name need not be
-        // scanned (a NUL differs from every name character).
-        const std::string_view open = open_.back().name;
-        std::size_t i = 0;
-        while (i < open.size() && s[i] == open[i]) ++i;
-        if (i == open.size() && !is(s[i], kNameChar)) s += i;
-        else s = nullptr;
+std::uint32_t ParsedDocument::read(std::string_view bytes, pugi::xml_encoding encoding, const Node* context) {
+    text_ = encoding == pugi::encoding_utf8 ? bytes : std::string_view();
+    context_ = context;
+    if (encoding == pugi::encoding_utf8) checkCharacters(bytes);
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.data(), bytes.size(),
+                        pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single |
+                            // The text before an element's first child is kept as the
+                            // element's value (read back as that first child): fewer nodes.
+                            pugi::parse_embed_pcdata,
+                        encoding);
+    if (!result) {
+        if (encoding == pugi::encoding_utf8) throw errorAt(bytes, result.offset, result.description());
+        throw errorAt(std::string_view(), 0, std::string("in its encoding: ") + result.description());
     }
-    if (!s || open_.empty()) {
-        char* n = p + 2;
-        const char* const nameStart = n;
-        while (is(*n, kNameChar)) ++n;
-        const std::string name(nameStart, static_cast<std::size_t>(n - nameStart));
-        if (open_.empty()) fail(tag, "end tag \"" + name + "\" with no element open");
-        fail(tag, "end tag \"" + name + "\" where \"" + std::string(open_.back().name) + "\" ends");
-    }
-    s = skipSpace(s);
-    if (*s != '>') fail(s, "an end tag not closed by \">\"");
-    close();
-    p = s + 1;
-}
-
-// "<!": a comment, a CDATA section or the document type.
-void ParsedDocument::markupDeclaration(char*& p) {
-    char* const tag = p;
-    if (p[2] == '-') {
-        if (p[3] != '-') fail(tag, "a comment that does not begin with \"<!--\"");
-        char* end = find(p + 4, "-->");
-        if (!end) fail(tag, "a comment without its end \"-->\"");
-        p = end + 3;
-        return;
-    }
-    if (p[2] == '[') {
-        if (std::strncmp(p + 3, "CDATA[", 6) != 0) fail(tag, "\"<![\" that begins no CDATA section");
-        char* const start = p + 9;
-        char* end = find(start, "]]>");
-        if (!end) fail(tag, "a CDATA section without its end \"]]>\"");
-        // Line ends are made "\n" here too.
-        char* out = start;
-        for (char* s = start; s < end;) {
-            if (*s == '\r') {
-                *out++ = '\n';
-                s += s[1] == '\n' ? 2 : 1;
-            } else {
-                *out++ = *s++;
-            }
-        }
-        p = end + 3;
-        addText(std::string_view(start, static_cast<std::size_t>(out - start)), true, tag);
-        return;
-    }
-    if (std::strncmp(p + 2, "DOCTYPE", 7) == 0) {
-        if (!open_.empty()) fail(tag, "a document type inside an element");
-        doctype(p);
-        return;
-    }
-    fail(tag, "\"<!\" that begins no comment, CDATA section or document type");
-}
-
-// The document type is skipped whole: its declarations, quoted literals,
-// comments and processing instructions, to its last ">". Nothing in it is
-// used (no entity it defines is expanded).
-void ParsedDocument::doctype(char*& p) {
-    char* const tag = p;
-    char* s = p + 2;
-    std::size_t depth = 0;
-    while (*s) {
-        if (s[0] == '<' && s[1] == '!' && s[2] == '[') {
-            // A conditional section, skipped to its "]]>" (they nest).
-            std::size_t open = 1;
-            for (s += 3; open && *s; ++s) {
-                if (s[0] == '<' && s[1] == '!' && s[2] == '[') {
-                    ++open;
-                    s += 2;
-                } else if (s[0] == ']' && s[1] == ']' && s[2] == '>') {
-                    --open;
-                    s += 2;
-                }
-            }
-            if (open) fail(tag, "a conditional section without its end \"]]>\" in the document type");
-        } else if (s[0] == '<' && s[1] == '!' && s[2] != '-') {
-            s += 2;
-            ++depth;
-        } else if (s[0] == '"' || s[0] == '\'') {
-            char* end = std::strchr(s + 1, s[0]);
-            if (!end) fail(tag, "a quoted literal without its end in the document type");
-            s = end + 1;
-        } else if (s[0] == '<' && s[1] == '!' && s[2] == '-') {
-            if (s[3] != '-') fail(tag, "a comment that does not begin with \"<!--\"");
-            char* end = find(s + 4, "-->");
-            if (!end) fail(tag, "a comment without its end \"-->\"");
-            s = end + 3;
-        } else if (s[0] == '<' && s[1] == '?') {
-            char* end = find(s + 2, "?>");
-            if (!end) fail(tag, "a processing instruction without its end \"?>\"");
-            s = end + 2;
-        } else if (s[0] == '<') {
-            fail(tag, "a tag inside the document type");
-        } else if (s[0] == '>') {
-            ++s;
-            if (depth == 0) {
-                p = s;
-                return;
-            }
-            --depth;
-        } else {
-            ++s;
+    pugi::xml_node root;
+    for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element) {
+            if (root) fail(c, "more than one root element");
+            root = c;
+        } else if ((c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && !blank(c.value())) {
+            fail(c, "text outside the root element");
         }
     }
-    fail(tag, "a document type without its end");
-}
-
-// "<?": skipped to its "?>"; it must begin with a target's name.
-void ParsedDocument::processingInstruction(char*& p) {
-    char* const tag = p;
-    char* s = p + 2;
-    if (!is(*s, kNameStart)) fail(tag, "a processing instruction without a target");
-    while (is(*s, kNameChar)) ++s;
-    char* end = find(s, "?>");
-    if (!end) fail(tag, "a processing instruction without its end \"?>\"");
-    p = end + 2;
+    if (!root) throw errorAt(text_, static_cast<std::ptrdiff_t>(text_.size()), "no root element");
+    // About one element or text a few dozen bytes of text.
+    const std::size_t guess = bytes.size() / 24 + 8;
+    items.reserve(guess);
+    attributes.reserve(guess);
+    childList.reserve(guess);
+    pending_.reserve(64);
+    return element(root, 1);
 }
 
 // The children of one element of a parsed document, made when first needed.
@@ -780,9 +418,7 @@ SmartPtr<Node> ParsedDocument::makeNode(std::uint32_t index) {
     const Item& it = items[index];
     if (it.text) return Node::createText(std::string(it.local));
     SmartPtr<Node> node = Node::createNamed(it.local, it.prefix, *it.ns);
-    for (std::uint32_t a = it.firstAttribute; a < it.firstAttribute + it.attributes; ++a) {
-        node->setAttribute(qualified(attributes[a]), std::string(attributes[a].value), *attributes[a].ns);
-    }
+    if (it.attributes) node->setAttributes(attributes.data() + it.firstAttribute, it.attributes);
     if (it.children) {
         SmartPtr<ChildSource> children(new ParsedChildren(SmartPtr<ParsedDocument>(this), index));
         if (!children) throw DomError("out of memory while reading a document");
@@ -791,15 +427,16 @@ SmartPtr<Node> ParsedDocument::makeNode(std::uint32_t index) {
     return node;
 }
 
-SmartPtr<Node> parseUtf8(std::string_view text, bool namespaces, const Node* context) {
+SmartPtr<Node> parseText(std::string_view bytes, bool namespaces, const Node* context,
+                         pugi::xml_encoding encoding = pugi::encoding_utf8) {
     SmartPtr<ParsedDocument> parsed(new ParsedDocument());
     if (!parsed) throw DomError("out of memory while reading a document");
     parsed->namespaces = namespaces;
-    return parsed->makeNode(parsed->read(text, context));
+    return parsed->makeNode(parsed->read(bytes, encoding, context));
 }
 
 // Bytes in an encoding other than UTF-8 (a byte order mark of UTF-16 or
-// UTF-32, a declaration naming another encoding) are made UTF-8 first.
+// UTF-32, a declaration naming another encoding) are made UTF-8 by pugixml as it reads them.
 bool otherEncoding(std::string_view bytes) {
     if (bytes.size() >= 2) {
         const unsigned char a = static_cast<unsigned char>(bytes[0]), b = static_cast<unsigned char>(bytes[1]);
@@ -818,22 +455,8 @@ bool otherEncoding(std::string_view bytes) {
     return name != "utf-8" && name != "utf8";
 }
 
-class StringWriter : public pugi::xml_writer {
-public:
-    void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
-    std::string out;
-};
-
 SmartPtr<Node> parseBytes(std::string_view bytes, bool namespaces) {
-    if (!otherEncoding(bytes)) return parseUtf8(bytes, namespaces, nullptr);
-    pugi::xml_document doc;
-    const pugi::xml_parse_result result = doc.load_buffer(
-        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single,
-        pugi::encoding_auto);
-    if (!result) throw errorAt(std::string_view(), 0, std::string("in its encoding: ") + result.description());
-    StringWriter utf8;
-    doc.save(utf8, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return parseUtf8(utf8.out, namespaces, nullptr);
+    return parseText(bytes, namespaces, nullptr, otherEncoding(bytes) ? pugi::encoding_auto : pugi::encoding_utf8);
 }
 
 }  // namespace
@@ -864,7 +487,7 @@ bool DocumentParser::parse(std::string_view text) {
     root_ = nullptr;
     error_.clear();
     try {
-        root_ = parseUtf8(text, (flags_ & kNamespaces) != 0, nullptr);
+        root_ = parseText(text, (flags_ & kNamespaces) != 0, nullptr);
         return true;
     } catch (const DomError& e) {
         error_ = e.message();
@@ -875,7 +498,7 @@ bool DocumentParser::parse(std::string_view text) {
 bool DocumentParser::parse(std::wstring_view text) { return parse(std::string_view(narrow(text))); }
 
 SmartPtr<Node> parseDocument(std::string_view text, int flags) {
-    return parseUtf8(text, (flags & DocumentParser::kNamespaces) != 0, nullptr);
+    return parseText(text, (flags & DocumentParser::kNamespaces) != 0, nullptr);
 }
 
 SmartPtr<Node> parseDocument(std::wstring_view text, int flags) {
@@ -884,7 +507,7 @@ SmartPtr<Node> parseDocument(std::wstring_view text, int flags) {
 }
 
 SmartPtr<Node> parseFragment(std::string_view text, const Node* context) {
-    return parseUtf8(text, true, context);
+    return parseText(text, true, context);
 }
 
 }  // namespace Quil::Dom
