@@ -11,6 +11,8 @@
 // other benchmarks give each part alone.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -210,10 +212,7 @@ BENCHMARK(RoundTrip)->Arg(0)->Arg(1)->UseManualTime()->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!runBenchmarks(argc, argv)) return 1;
 
     bool ok = true;
     for (const auto& [name, v] : verdicts) {

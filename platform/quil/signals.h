@@ -2,6 +2,7 @@
 // Signals and slots. A signal owns an ordered list of slots; each slot binds a
 // member function of an owner whose SignalTarget records the connection, so
 // whichever of signal and owner goes first removes it.
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -62,11 +63,20 @@ protected:
 };
 
 template <class Arg>
+class Signal;
+
+template <class Arg>
 class SlotBase {
 public:
     virtual ~SlotBase() = default;
     virtual void invoke(Arg arg) = 0;
     virtual void detach(SignalBase* signal) = 0;
+
+private:
+    friend class Signal<Arg>;
+    // When the slot was connected, counted per signal: an emission tells
+    // by it a slot that was there when it began from one connected since.
+    std::uint64_t serial_ = 0;
 };
 
 template <class Owner, class Arg>
@@ -97,38 +107,33 @@ private:
 template <class Arg>
 class Signal : public SignalBase, private NonCopyable {
 public:
+    // Emissions to up to this many slots take their list on the stack.
+    static constexpr std::size_t kInlineSlots = 16;
+
     Signal() = default;
     ~Signal() override {
         if (destroyedFlag_) *destroyedFlag_ = true;
         auto slots = std::move(slots_);
         slots_.clear();
-        for (auto& e : slots) {
-            e.slot->detach(this);
-            delete e.slot;
+        for (SlotBase<Arg>* slot : slots) {
+            slot->detach(this);
+            delete slot;
         }
     }
 
     template <class Owner>
     SlotBase<Arg>* connect(Owner* owner, void (Owner::*handler)(Arg)) {
-        auto* s = new Slot<Owner, Arg>(owner, handler);
-        slots_.push_back(Entry{s, ++serial_});
-        ++changes_;
-        static_cast<SignalTarget*>(owner)->addSlot(this, static_cast<SlotBase<Arg>*>(s));
-        return s;
+        return add(owner, handler, false);
     }
 
     template <class Owner>
     SlotBase<Arg>* connectFront(Owner* owner, void (Owner::*handler)(Arg)) {
-        auto* s = new Slot<Owner, Arg>(owner, handler);
-        slots_.insert(slots_.begin(), Entry{s, ++serial_});
-        ++changes_;
-        static_cast<SignalTarget*>(owner)->addSlot(this, static_cast<SlotBase<Arg>*>(s));
-        return s;
+        return add(owner, handler, true);
     }
 
     void disconnect(SlotBase<Arg>* slot) {
         for (auto it = slots_.begin(); it != slots_.end(); ++it) {
-            if (it->slot == slot) {
+            if (*it == slot) {
                 slots_.erase(it);
                 ++changes_;
                 slot->detach(this);
@@ -144,36 +149,60 @@ public:
     bool empty() const { return slots_.empty(); }
     // The slot at a place of the list, in calling order; null past the end.
     // For reading the order in which slots were connected.
-    const SlotBase<Arg>* slotAt(std::size_t index) const {
-        return index < slots_.size() ? slots_[index].slot : nullptr;
-    }
+    const SlotBase<Arg>* slotAt(std::size_t index) const { return index < slots_.size() ? slots_[index] : nullptr; }
 
     // Calls the slots in list order, each with its own copy of a by-value
     // argument. A slot that throws SuppressSignal ends the emission silently;
     // any other exception leaves at once.
     void emit(Arg arg) {
-        if (slots_.empty()) return;
-        Emission guard(*this);
+        const std::size_t n = slots_.size();
+        if (n == 0) return;
+        if (n > kInlineSlots) {
+            emitMany(arg);
+            return;
+        }
         // The slots as they stand now; a slot removed while the emission runs
         // is skipped, one added later does not take part.
-        Entry local[8];
-        std::vector<Entry> more;
-        const std::size_t n = slots_.size();
-        Entry* snapshot = local;
-        if (n > 8) {
-            more.assign(slots_.begin(), slots_.end());
-            snapshot = more.data();
-        } else {
-            std::copy(slots_.begin(), slots_.end(), local);
-        }
+        // Filled one by one: a call to copy, or clearing the rest, would
+        // cost more than a short emission itself.
+        SlotBase<Arg>* local[kInlineSlots];
+        SlotBase<Arg>* const* from = slots_.data();
+        for (std::size_t i = 0; i < n; ++i) local[i] = from[i];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+        run(arg, local, n);
+#pragma GCC diagnostic pop
+    }
+
+private:
+    template <class Owner>
+    SlotBase<Arg>* add(Owner* owner, void (Owner::*handler)(Arg), bool front) {
+        auto* s = new Slot<Owner, Arg>(owner, handler);
+        s->serial_ = ++serial_;
+        if (front) slots_.insert(slots_.begin(), s);
+        else slots_.push_back(s);
+        ++changes_;
+        static_cast<SignalTarget*>(owner)->addSlot(this, static_cast<SlotBase<Arg>*>(s));
+        return s;
+    }
+
+    // Past the inline list the snapshot is on the heap.
+    __attribute__((noinline)) void emitMany(Arg arg) {
+        std::vector<SlotBase<Arg>*> snapshot(slots_);
+        run(arg, snapshot.data(), snapshot.size());
+    }
+
+    void run(Arg& arg, SlotBase<Arg>* const* snapshot, std::size_t n) {
+        Emission guard(*this);
         const std::uint64_t changesAtStart = changes_;
+        const std::uint64_t lastSerial = serial_;
         try {
             for (std::size_t i = 0; i < n; ++i) {
-                if (changes_ != changesAtStart && !holds(snapshot[i].serial)) continue;
+                if (changes_ != changesAtStart && !holds(snapshot[i], lastSerial)) continue;
                 if constexpr (std::is_reference_v<Arg>) {
-                    snapshot[i].slot->invoke(arg);
+                    snapshot[i]->invoke(arg);
                 } else {
-                    snapshot[i].slot->invoke(Arg(arg));
+                    snapshot[i]->invoke(Arg(arg));
                 }
                 if (guard.destroyed) return;
             }
@@ -182,16 +211,15 @@ public:
         }
     }
 
-private:
-    struct Entry {
-        SlotBase<Arg>* slot = nullptr;
-        std::uint64_t serial = 0;
-    };
-
     // Tracks one emission; nested emissions chain their flags so that each
     // learns when the signal is destroyed under it.
     struct Emission {
+        // The flag's address is taken back by the destructor, which GCC
+        // does not always see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
         explicit Emission(Signal& s) : sig(s), outer(s.destroyedFlag_) { s.destroyedFlag_ = &destroyed; }
+#pragma GCC diagnostic pop
         ~Emission() {
             if (destroyed) {
                 if (outer) *outer = true;
@@ -204,13 +232,16 @@ private:
         bool destroyed = false;
     };
 
-    bool holds(std::uint64_t serial) const {
-        for (const auto& e : slots_)
-            if (e.serial == serial) return true;
+    // Whether a slot of the snapshot is still connected: the same address
+    // in the list, connected no later than the emission began (a slot made
+    // since may have taken a freed one's address).
+    bool holds(const SlotBase<Arg>* slot, std::uint64_t lastSerial) const {
+        for (const SlotBase<Arg>* s : slots_)
+            if (s == slot) return s->serial_ <= lastSerial;
         return false;
     }
 
-    std::vector<Entry> slots_;
+    std::vector<SlotBase<Arg>*> slots_;
     std::uint64_t serial_ = 0;
     std::uint64_t changes_ = 0;
 };

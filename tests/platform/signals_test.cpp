@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -240,6 +241,84 @@ TEST_F(SignalLifetime, ASignalDestroyedByItsOwnSlotEndsTheEmission) {
     EXPECT_EQ(d.connectionCount(), 0u);
     EXPECT_EQ(after->connectionCount(), 0u);
 }
+
+// An owner whose handler changes the signal's slots while it emits.
+struct Meddler : SignalTarget {
+    Signal<Counted>* signal = nullptr;
+    std::vector<SlotBase<Counted>*> remove;  // disconnected when called
+    Owner* connect = nullptr;                // connected when called
+    bool front = false;
+    void onValue(Counted) {
+        for (SlotBase<Counted>* s : remove) signal->disconnect(s);
+        remove.clear();
+        if (connect) {
+            if (front) signal->connectFront(connect, &Owner::onValue);
+            else signal->connect(connect, &Owner::onValue);
+            connect = nullptr;
+        }
+    }
+};
+
+// Emissions to a few slots and to more than the signal keeps inline.
+class SlotsChangedDuringEmission : public Fixture, public ::testing::WithParamInterface<int> {
+protected:
+    // The meddler first, then `GetParam()` owners "O0"... connected.
+    void SetUp() override {
+        meddler.signal = &sig;
+        sig.connect(&meddler, &Meddler::onValue);
+        for (int i = 0; i < GetParam(); ++i) {
+            owners.push_back(make("O" + std::to_string(i)));
+            slots.push_back(sig.connect(owners.back().get(), &Owner::onValue));
+        }
+    }
+    std::vector<std::string> called(int from, int skipped) const {
+        std::vector<std::string> names;
+        for (int i = from; i < GetParam(); ++i)
+            if (i != skipped) names.push_back("O" + std::to_string(i) + ":1");
+        return names;
+    }
+    Signal<Counted> sig;
+    Meddler meddler;
+    std::vector<std::unique_ptr<Owner>> owners;
+    std::vector<SlotBase<Counted>*> slots;
+};
+
+TEST_P(SlotsChangedDuringEmission, ASlotRemovedIsSkipped) {
+    meddler.remove = {slots[1]};
+    sig.emit(Counted{"", 1});
+    EXPECT_EQ(log, called(0, 1));
+}
+
+TEST_P(SlotsChangedDuringEmission, ASlotAddedTakesPartFromTheNextEmission) {
+    for (bool front : {false, true}) {
+        SCOPED_TRACE(front ? "connectFront" : "connect");
+        auto late = make("Late");
+        meddler.connect = late.get();
+        meddler.front = front;
+        log.clear();
+        sig.emit(Counted{"", 1});
+        EXPECT_EQ(log, called(0, -1));
+        log.clear();
+        sig.emit(Counted{"", 1});
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Late:1"), 1);
+        late.reset();
+    }
+}
+
+TEST_P(SlotsChangedDuringEmission, ASlotAddedWhereARemovedOneWasIsNotCalled) {
+    // The new slot may well take the freed one's memory: it still is not one
+    // of those the emission began with.
+    auto late = make("Late");
+    meddler.remove = {slots.back()};
+    meddler.connect = late.get();
+    sig.emit(Counted{"", 1});
+    EXPECT_EQ(log, called(0, GetParam() - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotsChangedDuringEmission, ::testing::Values(3, 20),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "_slots";
+                         });
 
 using DeferredEvent = Fixture;
 
