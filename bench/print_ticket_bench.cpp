@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
+#include "package_host.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,17 +43,11 @@ struct Job {
     std::string ticket;  // the ticket text the settings give
 };
 
-struct World {
-    Quil::SmartPtr<Quil::XUL::Toolkit> toolkit;
-    Quil::SmartPtr<UIHost> host;
+struct World : PackageHost {
     Quil::SmartPtr<BasicPlugin> plugin;
     std::vector<Job> jobs;
 
     World() {
-        Quil::StandIn::reset();
-        toolkit = Quil::XUL::Toolkit::create(QUIL_PACKAGE_DIR);
-        host = Quil::makeObject<UIHost>(Model::load(QUIL_PACKAGE_DIR "/models/default.xml"));
-        host->setToolkit(toolkit);
         host->getConfig()["quillnest.driver.name"] = "Driver";
         host->getConfig()["quillnest.driver.version"] = "1.0";
         plugin = Quil::SmartPtr<BasicPlugin>(new BasicPlugin(host.get(), "basic", Quil::Properties(), nullptr));

@@ -28,11 +28,15 @@ void appendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::wstring widen(std::string_view text) {
-    std::wstring out;
-    out.reserve(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
+    // Most text is ASCII: that part is taken in one go.
+    while (i < n && s[i] < 0x80) ++i;
+    std::wstring out(i, L'\0');
+    for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<wchar_t>(s[k]);
+    if (i == n) return out;
+    out.reserve(n);
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {

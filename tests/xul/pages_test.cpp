@@ -230,6 +230,30 @@ TEST_F(PageLoading, OverlayFillsItsPlaceholdersWithAttributesAndChildren) {
     EXPECT_FALSE(gui->findControl(L"nothing"));
 }
 
+TEST_F(PageLoading, EachMergeAddsToTheIndexAndControlsStayInDocumentOrder) {
+    const auto ids = [&] {
+        std::wstring out;
+        for (const auto& v : gui->getControls()) out += (v->getId().empty() ? L"?" : v->getId()) + L" ";
+        return out;
+    };
+    EXPECT_EQ(ids(), L"root one pane two ");
+    // Children go into an element ahead of others: they come before its
+    // next sibling, and each merge's ids are found at once.
+    gui->addOverlayText(R"(<overlay><vbox id="pane"><button id="b1"/></vbox></overlay>)", L"a.xul");
+    EXPECT_TRUE(gui->findControl(L"b1"));
+    gui->addOverlayText(R"(<overlay><tabpage id="one"><button id="b2"/></tabpage><vbox id="pane"><button id="b3"/></vbox></overlay>)",
+                        L"b.xul");
+    EXPECT_EQ(ids(), L"root one pane b1 b3 b2 two ");
+    for (const wchar_t* id : {L"root", L"one", L"pane", L"b1", L"b2", L"b3", L"two"})
+        EXPECT_EQ(gui->findControl(id)->getId(), id);
+    // A page refused adds nothing to the index.
+    EXPECT_THROW(gui->addOverlayText(R"(<overlay><vbox id="pane"><button id="b4"/><button id="b1"/></vbox></overlay>)",
+                                     L"c.xul"),
+                 Quil::Exception);
+    EXPECT_FALSE(gui->findControl(L"b4"));
+    EXPECT_EQ(ids(), L"root one pane b1 b3 b2 two ");
+}
+
 TEST_F(PageLoading, BadPagesAreRefusedWithPageAndLineAndMergeNothing) {
     struct Case {
         const char* name;

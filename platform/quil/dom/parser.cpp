@@ -48,7 +48,7 @@ bool blank(const char* s) {
 }
 
 bool same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 // The refusals pugixml does not make, looked for in the text itself before

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -130,15 +129,29 @@ void File::makeDirectories() const {
 std::string File::read() const {
     if (path_.empty()) throw Exception("cannot read a file without a name");
     if (isDirectory()) throw Exception("cannot read \"" + path_ + "\": it is a folder");
-    std::ifstream in(native(path_), std::ios::binary);
-    if (!in) throw Exception("cannot open \"" + path_ + "\" for reading: " + errnoText(errno));
+    const int fd = ::open(native(path_).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Exception("cannot open \"" + path_ + "\" for reading: " + errnoText(errno));
+    // Read straight into the text, sized by the file when it tells; a file
+    // that does not (a pipe) grows it as it comes.
     std::string data;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        data.append(buf, static_cast<std::size_t>(in.gcount()));
-        if (!in) break;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) data.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t used = 0;
+    int error = 0;
+    for (;;) {
+        if (used == data.size()) data.resize(std::max<std::size_t>(data.size() * 2, 65536));
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
     }
-    if (in.bad()) throw Exception("cannot read \"" + path_ + "\"");
+    ::close(fd);
+    if (error) throw Exception("cannot read \"" + path_ + "\": " + errnoText(error));
+    data.resize(used);
     return data;
 }
 

@@ -3,8 +3,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <functional>
 #include <set>
+#include <unordered_set>
 
 #include "quil/property.h"
 #include "quil/strings.h"
@@ -57,7 +57,7 @@ private:
     SmartPtr<DefaultListData> buildItems(const pugi::xml_node& n);
     void record(Visible& v, const pugi::xml_node& n);
     void finishDialog(SubDialog& d);
-    void collectIds(Visible& v, std::set<std::wstring>& seen);
+    void collectIds(Visible& v, std::unordered_set<std::wstring_view>& seen);
 
     GUI& gui_;
     std::string_view xml_;
@@ -311,7 +311,7 @@ void Document::finishDialog(SubDialog& d) {
     if (!d.cancelButton_) d.cancelButton_ = builtIn(L"Cancel", L"cancel");
 }
 
-void Document::collectIds(Visible& v, std::set<std::wstring>& seen) {
+void Document::collectIds(Visible& v, std::unordered_set<std::wstring_view>& seen) {
     if (!v.id_.empty()) {
         if (!seen.insert(v.id_).second || gui_.ids_.count(v.id_))
             fail(v.line_, "id " + internal::quote(v.id_) + " is used twice in the document");
@@ -361,7 +361,7 @@ void Document::merge() {
         }
     }
 
-    std::set<std::wstring> seen;
+    std::unordered_set<std::wstring_view> seen;
     for (auto& p : pending_) collectIds(*p.node, seen);
 
     // Nothing can fail from here on.
@@ -381,8 +381,8 @@ void Document::merge() {
     for (auto& e : extras_) {
         gui_.extras_.push_back(e.get());
     }
+    for (auto& p : pending_) gui_.index(*p.node);
     gui_.pages_.push_back(source_);
-    gui_.rebuildIndex();
     if (gui_.shown_) gui_.realizeAll();
 }
 
@@ -394,21 +394,37 @@ SmartPtr<GUI> GUI::create(SmartPtr<Toolkit> toolkit) {
 GUI::GUI(SmartPtr<Toolkit> toolkit) : toolkit_(std::move(toolkit)) {}
 
 GUI::~GUI() {
-    for (Visible* v : order_) v->gui_ = nullptr;
+    for (Visible* v : order()) v->gui_ = nullptr;
     for (Visible* v : extras_) v->gui_ = nullptr;
 }
 
-void GUI::rebuildIndex() {
-    order_.clear();
-    ids_.clear();
-    std::function<void(Visible&)> walk = [&](Visible& v) {
-        order_.push_back(&v);
+template <class Visit>
+void GUI::walkTree(Visible& top, Visit visit) {
+    std::vector<Visible*> stack{&top};
+    while (!stack.empty()) {
+        Visible* v = stack.back();
+        stack.pop_back();
+        visit(*v);
+        for (auto it = v->children_.rbegin(); it != v->children_.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+void GUI::index(Visible& added) {
+    walkTree(added, [&](Visible& v) {
         v.gui_ = this;
-        if (!v.id_.empty()) ids_[v.id_] = &v;
-        for (auto& c : v.children_) walk(*c);
-    };
-    if (root_) walk(*root_);
+        if (!v.id_.empty()) ids_.emplace(v.id_, &v);
+    });
+    orderStale_ = true;
     for (Visible* v : extras_) v->gui_ = this;
+}
+
+const std::vector<Visible*>& GUI::order() const {
+    if (orderStale_) {
+        order_.clear();
+        if (root_) walkTree(*root_, [&](Visible& v) { order_.push_back(&v); });
+        orderStale_ = false;
+    }
+    return order_;
 }
 
 void GUI::loadPage(std::string_view xml, const std::wstring& sourceName) {
@@ -428,8 +444,8 @@ SmartPtr<Visible> GUI::findControl(const std::string& id) const { return findCon
 
 std::vector<SmartPtr<Visible>> GUI::getControls() const {
     std::vector<SmartPtr<Visible>> out;
-    out.reserve(order_.size());
-    for (Visible* v : order_) out.emplace_back(v);
+    out.reserve(order().size());
+    for (Visible* v : order()) out.emplace_back(v);
     return out;
 }
 
@@ -464,7 +480,7 @@ SmartPtr<GUI> GUI::findDialog(const std::wstring& url) const {
 SmartPtr<GUI> GUI::findDialog(const std::string& url) const { return findDialog(widen(url)); }
 
 void GUI::realizeAll() {
-    for (Visible* v : order_) v->peer_->setRealized(true);
+    for (Visible* v : order()) v->peer_->setRealized(true);
     for (Visible* v : extras_) v->peer_->setRealized(true);
 }
 

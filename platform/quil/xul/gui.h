@@ -34,6 +34,7 @@
 // unmatched overlay child or malformed XML is an error (Quil::Exception naming
 // the page and line) and leaves the document as it was.
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <map>
 #include <vector>
@@ -111,7 +112,13 @@ private:
     explicit GUI(SmartPtr<Toolkit> toolkit);
     void loadPage(std::string_view xml, const std::wstring& sourceName);
     void realizeAll();
-    void rebuildIndex();
+    // Calls `visit` for the element and everything below it, in document order.
+    template <class Visit>
+    static void walkTree(Visible& top, Visit visit);
+    // Puts a merged element and everything below it into the id index.
+    void index(Visible& added);
+    // Every element in document order, worked out again after a merge.
+    const std::vector<Visible*>& order() const;
     // Emits accepted or cancelled on the dialog's root, then ends the run.
     void finish(bool accepted);
 
@@ -119,8 +126,9 @@ private:
     SmartPtr<GUI> parent_;
     SmartPtr<Visible> root_;
     std::vector<std::wstring> pages_;
-    std::vector<Visible*> order_;
-    std::map<std::wstring, Visible*> ids_;
+    mutable std::vector<Visible*> order_;
+    mutable bool orderStale_ = false;
+    std::unordered_map<std::wstring, Visible*> ids_;
     std::vector<Visible*> extras_;
     bool dialog_ = false;
     bool shown_ = false;
