@@ -41,19 +41,19 @@ SmartPtr<PrintSchema::Capabilities> PTPlugin::GetCapabilities() {
 void PTPlugin::SettingsToPrintTicket(SmartPtr<Node> ticket, const Quil::Property& settings, int scope) {
     if (!ticket) throw Quil::Exception("no PrintTicket node to fill");
     if (scope < 0 || scope > 2) throw Quil::Exception("a PrintTicket scope is 0, 1 or 2, not " + std::to_string(scope));
-    if (recording_) calls_.push_back({"SettingsToPrintTicket", scope, settings, {}});
+    if (recording_) calls_.add({"SettingsToPrintTicket", scope, settings, {}});
     GetCapabilities()->writeTicket(settings, *ticket);
 }
 
 void PTPlugin::PrintTicketToSettings(SmartPtr<Node> ticket, Quil::Property& settings) {
     if (!ticket) throw Quil::Exception("no PrintTicket to read");
-    if (recording_) calls_.push_back({"PrintTicketToSettings", 0, settings, {}});
+    if (recording_) calls_.add({"PrintTicketToSettings", 0, settings, {}});
     GetCapabilities()->readTicket(*ticket, settings);
 }
 
 void PTPlugin::MergeFeatureXml(SmartPtr<Node> ticket, const std::string& featureXml) {
     if (!ticket) throw Quil::Exception("no PrintTicket to merge a feature into");
-    if (recording_) calls_.push_back({"MergeFeatureXml", 0, {}, featureXml});
+    if (recording_) calls_.add({"MergeFeatureXml", 0, {}, featureXml});
     SmartPtr<PrintSchema::Capabilities> caps = GetCapabilities();
     Node& root = const_cast<Node&>(caps->ticketRoot(*ticket));
     caps->mergeFeature(root, caps->featureFromText(featureXml, root));

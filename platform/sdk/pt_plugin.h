@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "quil/record_log.h"
 #include "quil/base.h"
 #include "quil/dom/node.h"
 #include "quil/host.h"
@@ -70,7 +71,8 @@ public:
         std::string text;         // the merged feature's text
     };
     void RecordCalls(bool on) { recording_ = on; }
-    const std::vector<Call>& RecordedCalls() const { return calls_; }
+    // The latest calls (Quil::RecordLog).
+    const std::vector<Call>& RecordedCalls() const { return calls_.entries(); }
     void ClearRecordedCalls() { calls_.clear(); }
 
 private:
@@ -80,5 +82,5 @@ private:
     Quil::SmartPtr<PrintSchema::Capabilities> capabilities_;
     std::wstring capabilitiesAddress_;
     bool recording_ = false;
-    std::vector<Call> calls_;
+    Quil::RecordLog<Call> calls_;
 };

@@ -20,7 +20,7 @@ Model& UIHost::model() const {
 }
 
 void UIHost::note(const Quil::State::Transition& t, bool announceAll, bool applyRules, bool posted) {
-    transitions_.push_back(TransitionRecord{t.pairs(), announceAll, applyRules, posted});
+    transitions_.add(TransitionRecord{t.pairs(), announceAll, applyRules, posted});
 }
 
 void UIHost::ApplyTransition(const Quil::State::Transition& transition, bool announceAll, bool applyRules) {
@@ -47,17 +47,17 @@ void UIHost::PostTransition(const Quil::SmartPtr<Quil::State::Transition>& trans
 
 void UIHost::SetDependencyContext(const std::string& kind, const std::string& dialogId) {
     context_ = {kind, dialogId};
-    contexts_.push_back(context_);
+    contexts_.add(context_);
 }
 
 void UIHost::BeginTransaction() {
     model().beginScope();
-    scopeLog_.push_back("begin");
+    scopeLog_.add("begin");
 }
 
 void UIHost::CommitTransaction() {
     model().commitScope();
-    scopeLog_.push_back("commit");
+    scopeLog_.add("commit");
 }
 
 void UIHost::RollbackTransaction() {
@@ -65,7 +65,7 @@ void UIHost::RollbackTransaction() {
     // Recorded before the announcement, whose slots may fail; a rollback
     // without a scope is refused and not recorded, like a commit.
     if (m.scopeDepth() == 0) throw Quil::Exception("rollback without an open edit scope");
-    scopeLog_.push_back("rollback");
+    scopeLog_.add("rollback");
     m.rollbackScope();
 }
 
@@ -102,7 +102,7 @@ void UIHost::restore(const std::vector<std::string>& features, bool notify) {
 
 void UIHost::SetUpdating(bool updating) {
     updating_ = updating;
-    updatingLog_.push_back(updating);
+    updatingLog_.add(updating);
 }
 
 Quil::Properties UIHost::GetCustomisation() const { return model().customisation(); }

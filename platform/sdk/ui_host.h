@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "quil/record_log.h"
 #include "quil/host.h"
 #include "quil/property.h"
 #include "quil/signals.h"
@@ -103,13 +104,14 @@ public:
     Quil::Signal<SetDefaultsEventArg> settingDefaults;
 
     // Records for tests and scenarios.
-    const std::vector<TransitionRecord>& transitionLog() const { return transitions_; }
+    // Each keeps its latest entries only (Quil::RecordLog).
+    const std::vector<TransitionRecord>& transitionLog() const { return transitions_.entries(); }
     void clearTransitionLog() { transitions_.clear(); }
-    const std::vector<std::pair<std::string, std::string>>& dependencyContexts() const { return contexts_; }
+    const std::vector<std::pair<std::string, std::string>>& dependencyContexts() const { return contexts_.entries(); }
     const std::pair<std::string, std::string>& currentDependencyContext() const { return context_; }
-    const std::vector<bool>& updatingLog() const { return updatingLog_; }
+    const std::vector<bool>& updatingLog() const { return updatingLog_.entries(); }
     // "begin", "commit", "rollback", in call order.
-    const std::vector<std::string>& scopeLog() const { return scopeLog_; }
+    const std::vector<std::string>& scopeLog() const { return scopeLog_.entries(); }
     std::size_t openScopes() const;
 
 private:
@@ -120,10 +122,10 @@ private:
     Quil::SmartPtr<Model> model_;
     bool updating_ = false;
     std::pair<std::string, std::string> context_;
-    std::vector<TransitionRecord> transitions_;
-    std::vector<std::pair<std::string, std::string>> contexts_;
-    std::vector<bool> updatingLog_;
-    std::vector<std::string> scopeLog_;
+    Quil::RecordLog<TransitionRecord> transitions_;
+    Quil::RecordLog<std::pair<std::string, std::string>> contexts_;
+    Quil::RecordLog<bool> updatingLog_;
+    Quil::RecordLog<std::string> scopeLog_;
     Quil::SmartPtr<Quil::XUL::Visible> messageArea_;
     Quil::SmartPtr<Device> device_;
 };

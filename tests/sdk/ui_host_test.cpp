@@ -48,7 +48,7 @@ struct Defaults : ::testing::Test {
     DefaultsListener second{log, "second"};
 
     void SetUp() override {
-        host->ApplyTransition(transition({{"Paper", "Letter"}, {"Fold", "Fold"}, {"Duplex", "Booklet"}, {"Name", "me"}}));
+        host->ApplyTransition(sdktest::transition({{"Paper", "Letter"}, {"Fold", "Fold"}, {"Duplex", "Booklet"}, {"Name", "me"}}));
         host->settingDefaults.connect(&first, &DefaultsListener::onDefaults);
         host->settingDefaults.connect(&second, &DefaultsListener::onDefaults);
         for (const char* f : {"Paper", "Fold", "Duplex", "Name", "Margin"}) rec.watch(model, f);
@@ -121,7 +121,7 @@ TEST_F(Defaults, UnknownGroupOrFeatureChangesNothing) {
 
 TEST(UIHostRecords, FlagsPostsUpdatingAndContexts) {
     auto host = Quil::makeObject<UIHost>(sdktest::smallModel());
-    host->ApplyTransition(transition({{"Paper", "A3"}}), true, true);
+    host->ApplyTransition(sdktest::transition({{"Paper", "A3"}}), true, true);
     host->ApplyTransition(Quil::SmartPtr<Quil::State::Transition>(new Quil::State::Transition("Name", "x")), false, false);
     host->PostTransition(transition({{"Margin", "1"}}));
     const auto& log = host->transitionLog();
@@ -175,7 +175,7 @@ TEST(UIHostCast, AnotherHostClassRaisesBadCast) {
 TEST(UIHostWithoutModel, OperationsAreRefused) {
     auto host = Quil::makeObject<UIHost>();
     EXPECT_EQ(host->GetModel(), nullptr);
-    EXPECT_THROW(host->ApplyTransition(transition({{"Paper", "A3"}})), Quil::Exception);
+    EXPECT_THROW(host->ApplyTransition(sdktest::transition({{"Paper", "A3"}})), Quil::Exception);
     EXPECT_THROW(host->BeginTransaction(), Quil::Exception);
     EXPECT_THROW(host->RestoreGroupDefaults("*"), Quil::Exception);
     EXPECT_THROW(host->GetCustomisation(), Quil::Exception);
@@ -183,3 +183,34 @@ TEST(UIHostWithoutModel, OperationsAreRefused) {
 }
 
 }  // namespace
+
+namespace records_stay_bounded {
+
+TEST(RecordLog, KeepsTheLatestEntriesNumberedFromTheFirst) {
+    Quil::RecordLog<int> log;
+    constexpr std::size_t kKept = Quil::RecordLog<int>::kKept;
+    for (std::size_t i = 0; i < 5 * kKept + 3; ++i) EXPECT_EQ(log.add(static_cast<int>(i)), i);
+    EXPECT_GE(log.entries().size(), kKept);
+    EXPECT_LE(log.entries().size(), 2 * kKept);
+    EXPECT_EQ(log.entries().back(), static_cast<int>(5 * kKept + 2));
+    EXPECT_EQ(log.dropped() + log.entries().size(), 5 * kKept + 3);
+    EXPECT_EQ(*log.at(5 * kKept + 2), static_cast<int>(5 * kKept + 2));
+    EXPECT_EQ(log.at(0), nullptr);
+    EXPECT_EQ(log.at(5 * kKept + 3), nullptr);
+    // Cleared, the numbers go on: an old number finds nothing new.
+    log.clear();
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(log.add(7), 5 * kKept + 3);
+    EXPECT_EQ(log.at(5 * kKept + 2), nullptr);
+}
+
+TEST(RecordLog, AHostsTransitionLogDoesNotGrowWithoutBound) {
+    Quil::SmartPtr<UIHost> host = Quil::makeObject<UIHost>(sdktest::smallModel());
+    const std::size_t applied = 3 * Quil::RecordLog<UIHost::TransitionRecord>::kKept;
+    for (std::size_t i = 0; i < applied; ++i) host->ApplyTransition(sdktest::transition({{"Paper", i % 2 ? "A4" : "A3"}}), false, true);
+    EXPECT_LE(host->transitionLog().size(), 2 * Quil::RecordLog<UIHost::TransitionRecord>::kKept);
+    ASSERT_FALSE(host->transitionLog().empty());
+    EXPECT_EQ(host->transitionLog().back().pairs.front().second.text(), applied % 2 ? "A3" : "A4");
+}
+
+}  // namespace records_stay_bounded

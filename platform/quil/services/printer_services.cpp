@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "quil/record_log.h"
 #include "quil/exception.h"
 #include "quil/services/printer.h"
 #include "quil/services/spooler.h"
@@ -34,7 +35,7 @@ struct RegistryEntry {
 
 struct State {
     std::mutex mutex;
-    std::vector<StandIn::ServiceCall> calls;
+    Quil::RecordLog<StandIn::ServiceCall> calls;
     std::wstring defaultPrinter;
     std::map<std::wstring, std::vector<RegistryEntry>, std::less<>> registry;
     std::map<std::wstring, std::vector<unsigned char>, std::less<>> printerData;
@@ -86,7 +87,7 @@ void recordLocked(State& s, std::string op, const std::wstring& printer, bool is
     c.printerCall = printerCall;
     c.subject = std::move(subject);
     c.detail = std::move(detail);
-    s.calls.push_back(std::move(c));
+    s.calls.add(std::move(c));
 }
 
 RegistryEntry* findEntry(State& s, const std::wstring& printer, std::wstring_view name) {
@@ -306,14 +307,14 @@ void reset() {
 std::vector<ServiceCall> calls() {
     State& s = state();
     Lock lock(s.mutex);
-    return s.calls;
+    return s.calls.entries();
 }
 
 std::vector<std::string> callLines(std::string_view prefix) {
     State& s = state();
     Lock lock(s.mutex);
     std::vector<std::string> out;
-    for (const auto& c : s.calls) {
+    for (const auto& c : s.calls.entries()) {
         if (c.operation.compare(0, prefix.size(), prefix) == 0) out.push_back(c.line());
     }
     return out;
@@ -328,7 +329,7 @@ void clearCalls() {
 void record(ServiceCall call) {
     State& s = state();
     Lock lock(s.mutex);
-    s.calls.push_back(std::move(call));
+    s.calls.add(std::move(call));
 }
 
 void setDefaultPrinter(std::wstring_view name) {

@@ -46,7 +46,7 @@ struct QUIL_API ServiceCall {
 
 QUIL_API void reset();
 
-// The record, oldest first.
+// The record, oldest first: its latest entries (Quil::RecordLog).
 QUIL_API std::vector<ServiceCall> calls();
 // The record as lines, only the calls whose operation begins with `prefix`.
 QUIL_API std::vector<std::string> callLines(std::string_view prefix = {});

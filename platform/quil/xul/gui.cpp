@@ -531,7 +531,7 @@ int GUI::show() {
         if (root_) emitShown(root_);
         DialogScript script;
         const bool scripted = toolkit_->takeDialogScript(getAddress(), script);
-        toolkit_->recordAt(recIndex).scripted = scripted;
+        if (ShownRecord* r = toolkit_->recordAt(recIndex)) r->scripted = scripted;
         if (scripted && !closeRequested_) {
             UserAgent user(self);
             for (const ScriptStep& step : script.steps) {
@@ -556,12 +556,13 @@ int GUI::show() {
             } catch (...) {
             }
         }
-        toolkit_->recordAt(recIndex).finished = true;
+        if (ShownRecord* r = toolkit_->recordAt(recIndex)) r->finished = true;
         throw;
     }
-    ShownRecord& r = toolkit_->recordAt(recIndex);
-    r.accepted = result_ == 1;
-    r.finished = true;
+    if (ShownRecord* r = toolkit_->recordAt(recIndex)) {
+        r->accepted = result_ == 1;
+        r->finished = true;
+    }
     return result_;
 }
 

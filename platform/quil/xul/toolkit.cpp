@@ -395,8 +395,7 @@ bool Toolkit::takeSaveLocation(std::wstring& out) { return takeFront(saveLocatio
 bool Toolkit::takeLoadLocation(std::wstring& out) { return takeFront(loadLocations_, out); }
 
 std::size_t Toolkit::record(ShownRecord r) {
-    shown_.push_back(std::move(r));
-    return shown_.size() - 1;
+    return shown_.add(std::move(r));
 }
 
 void Toolkit::popModal(GUI* gui) {

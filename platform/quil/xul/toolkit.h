@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quil/record_log.h"
 #include "quil/base.h"
 #include "quil/exception.h"
 #include "quil/services/backing_store.h"
@@ -157,7 +158,8 @@ public:
     void clearScripts();
 
     // The record of everything shown, in showing order.
-    const std::vector<ShownRecord>& getShown() const { return shown_; }
+    // The latest records only are kept (RecordLog).
+    const std::vector<ShownRecord>& getShown() const { return shown_.entries(); }
     void clearShown() { shown_.clear(); }
 
     // The dialog GUIs running modally, innermost last.
@@ -174,8 +176,10 @@ public:
     bool takeMessageBoxAnswer(int& out);
     bool takeSaveLocation(std::wstring& out);
     bool takeLoadLocation(std::wstring& out);
+    // Adds a record; returns its number.
     std::size_t record(ShownRecord r);
-    ShownRecord& recordAt(std::size_t index) { return shown_.at(index); }
+    // The record of a number; null once it is dropped.
+    ShownRecord* recordAt(std::size_t number) { return shown_.at(number); }
     void pushModal(GUI* gui) { modal_.push_back(gui); }
     void popModal(GUI* gui);
     void setLastLoadError(std::string e) { lastLoadError_ = std::move(e); }
@@ -185,7 +189,7 @@ private:
     std::deque<int> messageAnswers_;
     std::deque<std::wstring> saveLocations_;
     std::deque<std::wstring> loadLocations_;
-    std::vector<ShownRecord> shown_;
+    RecordLog<ShownRecord> shown_;
     std::vector<GUI*> modal_;
     std::map<std::wstring, SmartPtr<Image>> images_;
     std::string lastLoadError_;
