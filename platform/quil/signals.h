@@ -157,6 +157,19 @@ public:
     void emit(Arg arg) {
         const std::size_t n = slots_.size();
         if (n == 0) return;
+        if (n == 1) {
+            // Nothing runs after the one slot: no list to keep, and a signal
+            // destroyed by it tells an outer emission of its own accord.
+            try {
+                if constexpr (std::is_reference_v<Arg>) {
+                    slots_.front()->invoke(arg);
+                } else {
+                    slots_.front()->invoke(Arg(arg));
+                }
+            } catch (SuppressSignal&) {
+            }
+            return;
+        }
         if (n > kInlineSlots) {
             emitMany(arg);
             return;

@@ -320,6 +320,37 @@ INSTANTIATE_TEST_SUITE_P(Slots, SlotsChangedDuringEmission, ::testing::Values(3,
                              return std::to_string(info.param) + "_slots";
                          });
 
+// A slot that, on its first call, leaves itself alone on the signal and
+// emits again; on the nested call it destroys the signal.
+struct Recursor : SignalTarget {
+    std::unique_ptr<Signal<Counted>>* signal = nullptr;
+    SlotBase<Counted>* other = nullptr;
+    int calls = 0;
+    void onValue(Counted c) {
+        if (++calls == 1) {
+            (*signal)->disconnect(other);
+            (*signal)->emit(c);
+        } else {
+            signal->reset();
+        }
+    }
+};
+
+TEST_F(SignalLifetime, ASignalDestroyedByItsOnlySlotInANestedEmissionEndsBoth) {
+    auto sig = std::make_unique<Signal<Counted>>();
+    auto after = make("After");
+    Recursor r;
+    r.signal = &sig;
+    sig->connect(&r, &Recursor::onValue);
+    r.other = sig->connect(after.get(), &Owner::onValue);
+    sig->emit(Counted{"", 1});
+    EXPECT_EQ(sig, nullptr);
+    EXPECT_EQ(r.calls, 2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(r.connectionCount(), 0u);
+    EXPECT_EQ(after->connectionCount(), 0u);
+}
+
 using DeferredEvent = Fixture;
 
 TEST_F(DeferredEvent, IsDeliveredOnceLaterWithTheArgumentAsPosted) {

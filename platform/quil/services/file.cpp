@@ -128,25 +128,33 @@ void File::makeDirectories() const {
 
 std::string File::read() const {
     if (path_.empty()) throw Exception("cannot read a file without a name");
-    if (isDirectory()) throw Exception("cannot read \"" + path_ + "\": it is a folder");
     const int fd = ::open(native(path_).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Exception("cannot open \"" + path_ + "\" for reading: " + errnoText(errno));
     // Read straight into the text, sized by the file when it tells; a file
     // that does not (a pipe) grows it as it comes.
     std::string data;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) data.resize(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            throw Exception("cannot read \"" + path_ + "\": it is a folder");
+        }
+        if (S_ISREG(st.st_mode) && st.st_size > 0) data.resize(static_cast<std::size_t>(st.st_size));
+    }
     std::size_t used = 0;
     int error = 0;
+    char more[4096];
     for (;;) {
-        if (used == data.size()) data.resize(std::max<std::size_t>(data.size() * 2, 65536));
-        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        // Past the size told (or with none), what comes is added as it comes.
+        const bool within = used < data.size();
+        const ssize_t n = within ? ::read(fd, data.data() + used, data.size() - used) : ::read(fd, more, sizeof more);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errno;
             break;
         }
         if (n == 0) break;
+        if (!within) data.append(more, static_cast<std::size_t>(n));
         used += static_cast<std::size_t>(n);
     }
     ::close(fd);

@@ -39,18 +39,49 @@ bool Visible::isUsable() const {
     return true;
 }
 
-std::wstring Visible::getAttribute(const std::wstring& name) const {
-    auto it = attributes_.find(name);
-    return it == attributes_.end() ? std::wstring() : it->second;
+std::string* Visible::findAttribute(std::string_view name) {
+    for (auto& [n, v] : attributes_)
+        if (n == name) return &v;
+    return nullptr;
 }
 
-std::wstring Visible::getAttribute(const std::string& name) const { return getAttribute(widen(name)); }
+const std::string* Visible::findAttribute(std::string_view name) const {
+    return const_cast<Visible*>(this)->findAttribute(name);
+}
 
-bool Visible::hasAttribute(const std::wstring& name) const { return attributes_.count(name) != 0; }
+void Visible::putAttribute(std::string_view name, std::string_view value) {
+    if (std::string* v = findAttribute(name)) v->assign(value);
+    else attributes_.emplace_back(name, value);
+}
 
-void Visible::setAttribute(const std::wstring& name, const std::wstring& value) { attributes_[name] = value; }
+std::wstring Visible::getAttribute(const std::wstring& name) const { return getAttribute(narrow(name)); }
 
-void Visible::removeAttribute(const std::wstring& name) { attributes_.erase(name); }
+std::wstring Visible::getAttribute(const std::string& name) const {
+    const std::string* v = findAttribute(name);
+    return v ? widen(*v) : std::wstring();
+}
+
+bool Visible::hasAttribute(const std::wstring& name) const { return findAttribute(narrow(name)) != nullptr; }
+
+void Visible::setAttribute(const std::wstring& name, const std::wstring& value) {
+    putAttribute(narrow(name), narrow(value));
+}
+
+void Visible::removeAttribute(const std::wstring& name) {
+    const std::string n = narrow(name);
+    for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
+        if (it->first == n) {
+            attributes_.erase(it);
+            return;
+        }
+    }
+}
+
+std::map<std::wstring, std::wstring> Visible::getAttributes() const {
+    std::map<std::wstring, std::wstring> out;
+    for (const auto& [n, v] : attributes_) out[widen(n)] = widen(v);
+    return out;
+}
 
 SmartPtr<Visible> Visible::getParentContainer() const { return SmartPtr<Visible>(parent_); }
 

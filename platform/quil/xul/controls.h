@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quil/base.h"
@@ -65,7 +67,7 @@ public:
     bool hasAttribute(const std::wstring& name) const;
     void setAttribute(const std::wstring& name, const std::wstring& value);
     void removeAttribute(const std::wstring& name);
-    const std::map<std::wstring, std::wstring>& getAttributes() const { return attributes_; }
+    std::map<std::wstring, std::wstring> getAttributes() const;
 
     // The element that contains this one, or null at the root.
     SmartPtr<Visible> getParentContainer() const;
@@ -98,7 +100,12 @@ protected:
     bool visible_ = true;
     bool enabled_ = true;
     int redraws_ = 0;
-    std::map<std::wstring, std::wstring> attributes_;
+    // Names and values as UTF-8, in the order first set: pages make many
+    // elements with a few attributes each, read far less often.
+    std::vector<std::pair<std::string, std::string>> attributes_;
+    std::string* findAttribute(std::string_view name);
+    const std::string* findAttribute(std::string_view name) const;
+    void putAttribute(std::string_view name, std::string_view value);
     Visible* parent_ = nullptr;
     std::vector<SmartPtr<Visible>> children_;
     GUI* gui_ = nullptr;

@@ -31,7 +31,7 @@ private:
     };
     struct AttributeUpdate {
         Visible* target;
-        std::wstring name, value;
+        std::string name, value;
     };
 
     int lineOf(std::ptrdiff_t offset) const {
@@ -114,7 +114,7 @@ void Document::checkText(const pugi::xml_node& n, bool allowed) const {
 void Document::record(Visible& v, const pugi::xml_node& n) {
     v.source_ = source_;
     v.line_ = lineOf(n);
-    for (pugi::xml_attribute a : n.attributes()) v.attributes_[w(a.name())] = w(a.value());
+    for (pugi::xml_attribute a : n.attributes()) v.putAttribute(a.name(), a.value());
     v.id_ = w(n.attribute("id").value());
     if (n.attribute("id") && v.id_.empty()) fail(n, "an empty id");
     v.visible_ = !boolAttr(n, "hidden", false);
@@ -352,7 +352,7 @@ void Document::merge() {
                 const std::string name = a.name();
                 if (name == "id") continue;
                 if (name == "hidden" || name == "disabled") boolAttr(c, name.c_str(), false);
-                updates_.push_back({target, w(a.name()), w(a.value())});
+                updates_.push_back({target, a.name(), a.value()});
             }
             for (pugi::xml_node g : c.children()) {
                 if (g.type() != pugi::node_element) continue;
@@ -374,9 +374,9 @@ void Document::merge() {
         }
     }
     for (auto& u : updates_) {
-        u.target->attributes_[u.name] = u.value;
-        if (u.name == L"hidden") u.target->visible_ = u.value != L"true";
-        if (u.name == L"disabled") u.target->enabled_ = u.value != L"true";
+        u.target->putAttribute(u.name, u.value);
+        if (u.name == "hidden") u.target->visible_ = u.value != "true";
+        if (u.name == "disabled") u.target->enabled_ = u.value != "true";
     }
     for (auto& e : extras_) {
         gui_.extras_.push_back(e.get());

@@ -84,11 +84,12 @@ std::string URLResolver::resolvePath(const std::string& url) const { return reso
 
 std::string URLResolver::resolveBytes(const std::wstring& url) const {
     const std::string path = resolvePath(url);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) badUrl(url, "no such file");
     try {
         return File(path).read();
     } catch (const Exception&) {
+        // Why, asked only once reading has failed.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) badUrl(url, "no such file");
         badUrl(url, "cannot read the file");
     }
 }
