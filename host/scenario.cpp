@@ -126,6 +126,9 @@ Runner::Runner(Options options, std::ostream& out) : options_(std::move(options)
     Quil::StandIn::reset();
     SdkStandIn::resetRights();
     toolkit_ = XUL::Toolkit::create(options_.packageDir);
+    // Without its table every label would show its key: the package is broken.
+    const std::wstring table = L"chrome://base/locale/strings.dtd";
+    if (!toolkit_->exists(table)) throw Quil::Exception(toolkit_->resolvePath(table) + ": the locale table is missing");
 }
 
 Runner::~Runner() {

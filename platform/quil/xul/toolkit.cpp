@@ -323,7 +323,8 @@ Toolkit::~Toolkit() = default;
 
 void Toolkit::reloadLocale() {
     static const std::wstring table = L"chrome://base/locale/strings.dtd";
-    load(resolveBytes(table), table);
+    // Faults name the file itself, so that whoever keeps the package finds it.
+    load(resolveBytes(table), widen(resolvePath(table)));
 }
 
 SmartPtr<Image> Toolkit::loadImage(const std::wstring& url) {
