@@ -13,6 +13,7 @@
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
 #include "quil/peer.h"
+#include "quil/services/file.h"
 #include "quil/services/stand_in.h"
 #include "quil/strings.h"
 #include "quil/xul/controls.h"
@@ -68,7 +69,9 @@ std::string quote(const std::wstring& text) {
 
 }  // namespace
 
-std::string ScenarioError::text() const { return file + ":" + std::to_string(line) + ": " + reason; }
+std::string ScenarioError::text() const {
+    return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason;
+}
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -157,10 +160,17 @@ void Runner::expandWords(std::vector<std::string>& words) {
 }
 
 void Runner::runFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ScenarioError{path, 0, "cannot open the scenario"};
+    const Quil::File file(path);
+    if (file.isDirectory()) throw ScenarioError{path, 0, "a folder, not a scenario file"};
+    std::string text;
+    try {
+        text = file.read();
+    } catch (const Quil::Exception& e) {
+        throw ScenarioError{path, 0, e.message()};
+    }
     const auto slash = path.find_last_of('/');
     scenarioDir_ = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -398,7 +408,7 @@ void Runner::cmdModel(const std::vector<std::string>& w) {
     std::string path = w[1];
     if (path.empty() || path[0] != '/') {
         const std::string local = scenarioDir_ + "/" + path;
-        path = std::ifstream(local) ? local : options_.packageDir + "/models/" + path;
+        path = Quil::File(local).exists() ? local : options_.packageDir + "/models/" + path;
     }
     host_->SetModel(Model::load(path));
 }
@@ -589,13 +599,10 @@ void Runner::cmdReadTicket(const std::vector<std::string>& w) {
     if (w[1] != "ticket") fail("unknown input \"" + w[1] + "\"");
     std::string path = w[2];
     if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail("cannot read the ticket " + w[2]);
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = Quil::File(path).read();
     PTPlugin& plugin = ticketPlugin();
     Quil::Properties settings = model().GetSettings();
-    plugin.ConvertFromPrintTicket(Quil::Dom::parseDocument(std::string_view(text.str())), settings);
+    plugin.ConvertFromPrintTicket(Quil::Dom::parseDocument(std::string_view(text)), settings);
     // What the ticket changed among the model's features, as one transition.
     Model& m = model();
     Quil::State::Transition t;

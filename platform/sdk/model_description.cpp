@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <sstream>
 
 #include "quil/exception.h"
+#include "quil/services/file.h"
 #include "sdk/model.h"
 
 namespace {
@@ -179,10 +178,11 @@ Quil::SmartPtr<Model> Model::parse(std::string_view xml, const std::string& sour
 }
 
 Quil::SmartPtr<Model> Model::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Quil::Exception(path + ": the model description cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw Quil::Exception(path + ": the model description cannot be read");
-    return parse(text.str(), path);
+    std::string text;
+    try {
+        text = Quil::File(path).read();
+    } catch (const Quil::Exception& e) {
+        throw Quil::Exception("the model description cannot be read: " + e.message());
+    }
+    return parse(text, path);
 }
