@@ -276,14 +276,12 @@ void Runner::cmdForm(const std::vector<std::string>& w) {
     need(w, 4, 4, "form NAME WIDTH HEIGHT");
     ensureHost();
     const std::wstring printer = widen(host_->getConfig()["quillnest.printer.name"].text());
-    auto forms = Quil::StandIn::printerForms(printer);
     std::size_t used = 0;
     const long width = std::stol(w[2], &used);
     if (used != w[2].size() || width <= 0) fail("form width must be a positive number of micrometres");
     const long height = std::stol(w[3], &used);
     if (used != w[3].size() || height <= 0) fail("form height must be a positive number of micrometres");
-    forms.push_back({widen(w[1]), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
-    Quil::StandIn::setPrinterForms(printer, forms);
+    Quil::StandIn::addPrinterForm(printer, {widen(w[1]), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 
 #include "quil/exception.h"
 #include "quil/services/file.h"
@@ -137,15 +138,15 @@ private:
             r.option = required(n, "option");
             // Conditions on one feature are alternatives; conditions on
             // different features must all hold.
+            std::map<std::string, std::size_t> conditionOf;
             eachChild(n, "when", [&](const pugi::xml_node& w) {
                 allowAttributes(w, {"feature", "option"});
                 std::string feature = required(w, "feature");
                 std::string option = required(w, "option");
-                for (auto& c : r.conditions) {
-                    if (c.feature == feature) {
-                        c.options.push_back(std::move(option));
-                        return;
-                    }
+                const auto [at, added] = conditionOf.emplace(feature, r.conditions.size());
+                if (!added) {
+                    r.conditions[at->second].options.push_back(std::move(option));
+                    return;
                 }
                 r.conditions.push_back(Model::Condition{std::move(feature), {std::move(option)}});
             });

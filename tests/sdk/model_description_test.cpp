@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,27 @@ TEST(ModelDescription, ConditionsMayNameModelDescriptionOptions) {
     EXPECT_TRUE(model->IsOptionEnabled("Color", "Auto"));
     model->GetSettings()["ColorGroup"] = "Off";
     EXPECT_FALSE(model->IsOptionEnabled("Color", "Auto"));
+}
+
+TEST(ModelDescription, TensOfThousandsOfRulesLoadAndApplyInLinearTime) {
+    // One list feature whose every option a rule forbids, one rule each.
+    constexpr int kRules = 50000;
+    std::string options, rules;
+    for (int i = 0; i < kRules; ++i) {
+        options += "<option value='o" + std::to_string(i) + "'/>";
+        rules += "<forbid feature='Big' option='o" + std::to_string(i) + "'><when feature='Gate' option='Shut'/></forbid>";
+    }
+    const std::string xml = wrap("<features><feature name='Big'>" + options +
+                                 "</feature><feature name='Gate'><option value='Open'/><option value='Shut'/></feature>"
+                                 "</features><permissions>" + rules + "</permissions>");
+    const auto start = std::chrono::steady_clock::now();
+    auto model = Model::parse(xml, "big.xml");
+    Quil::State::Transition t;
+    t.assign("Gate", "Shut");
+    model->apply(t, false);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(model->IsOptionEnabled("Big", "o" + std::to_string(kRules - 1)));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 3000);
 }
 
 struct DefaultModel : ::testing::Test {
