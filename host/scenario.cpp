@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -26,6 +29,7 @@
 namespace quilhost {
 
 using Quil::SmartPtr;
+using Quil::excerpt;
 using Quil::narrow;
 using Quil::widen;
 namespace XUL = Quil::XUL;
@@ -40,6 +44,17 @@ struct Failure {
 
 void need(const std::vector<std::string>& w, std::size_t min, std::size_t max, const char* usage) {
     if (w.size() < min || w.size() > max) fail(std::string("usage: ") + usage);
+}
+
+// A number of a command, checked where it enters: whole, in range, nothing
+// after it.
+long long numberIn(const std::string& word, long long least, long long most, const std::string& what) {
+    long long n = 0;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, n);
+    if (error == std::errc() && stop == end && n >= least && n <= most) return n;
+    fail(what + " must be a whole number from " + std::to_string(least) + " to " + std::to_string(most) + ", not " +
+         excerpt(word));
 }
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
@@ -168,6 +183,8 @@ void Runner::runFile(const std::string& path) {
     } catch (const Quil::Exception& e) {
         throw ScenarioError{path, 0, e.message()};
     }
+    // A byte-order mark, as some editors write, is no part of the first command.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     const auto slash = path.find_last_of('/');
     scenarioDir_ = slash == std::string::npos ? "." : path.substr(0, slash);
     std::istringstream in(text);
@@ -185,6 +202,8 @@ void Runner::runFile(const std::string& path) {
             throw ScenarioError{path, number, f.reason};
         } catch (const Quil::Exception& e) {
             throw ScenarioError{path, number, e.message()};
+        } catch (const std::bad_alloc&) {
+            throw ScenarioError{path, number, "not enough memory to carry out the command"};
         } catch (const std::exception& e) {
             throw ScenarioError{path, number, e.what()};
         }
@@ -230,7 +249,9 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         Quil::StandIn::setInchRegion(w[1] == "inch");
     } else if (c == "osversion") {
         need(w, 3, 3, "osversion MAJOR MINOR");
-        Quil::StandIn::setOsVersion(static_cast<unsigned>(std::stoul(w[1])), static_cast<unsigned>(std::stoul(w[2])));
+        constexpr long long most = std::numeric_limits<std::uint32_t>::max();
+        Quil::StandIn::setOsVersion(static_cast<std::uint32_t>(numberIn(w[1], 0, most, "a major version")),
+                                    static_cast<std::uint32_t>(numberIn(w[2], 0, most, "a minor version")));
     } else if (c == "username") {
         need(w, 2, 2, "username NAME");
         Quil::StandIn::setUserName(widen(w[1]));
@@ -239,7 +260,7 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
         out_ << text << "\n";
     } else {
-        fail("unknown command \"" + c + "\"");
+        fail("unknown command " + excerpt(c));
     }
     // Control returns to the event loop: deferred events are delivered.
     Quil::XUL::Peer::processEvents();
@@ -276,26 +297,18 @@ void Runner::cmdForm(const std::vector<std::string>& w) {
     need(w, 4, 4, "form NAME WIDTH HEIGHT");
     ensureHost();
     const std::wstring printer = widen(host_->getConfig()["quillnest.printer.name"].text());
-    std::size_t used = 0;
-    const long width = std::stol(w[2], &used);
-    if (used != w[2].size() || width <= 0) fail("form width must be a positive number of micrometres");
-    const long height = std::stol(w[3], &used);
-    if (used != w[3].size() || height <= 0) fail("form height must be a positive number of micrometres");
-    Quil::StandIn::addPrinterForm(printer, {widen(w[1]), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
+    // A form's sizes are 32-bit micrometres on the printer.
+    constexpr long long most = std::numeric_limits<std::int32_t>::max();
+    const auto width = static_cast<std::int32_t>(numberIn(w[2], 1, most, "a form width in micrometres"));
+    const auto height = static_cast<std::int32_t>(numberIn(w[3], 1, most, "a form height in micrometres"));
+    Quil::StandIn::addPrinterForm(printer, {widen(w[1]), width, height});
 }
 
 namespace {
 
 int wholeNumber(const std::string& word, const char* what) {
-    std::size_t used = 0;
-    int n = 0;
-    try {
-        n = std::stoi(word, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != word.size()) fail(std::string(what) + " must be a whole number, not \"" + word + "\"");
-    return n;
+    return static_cast<int>(
+        numberIn(word, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), what));
 }
 
 // Passwords, clear or coded (the coding is no encryption), are never shown:
@@ -330,7 +343,7 @@ void maskCredentials(Quil::Dom::Node& ticket) {
 bool choice(const std::string& word, const char* yes, const char* no) {
     if (word == yes) return true;
     if (word == no) return false;
-    fail(std::string("expected ") + yes + " or " + no + ", not \"" + word + "\"");
+    fail(std::string("expected ") + yes + " or " + no + ", not " + excerpt(word));
 }
 
 }  // namespace
@@ -383,7 +396,7 @@ void Runner::cmdDevice(const std::vector<std::string>& w) {
         need(w, 3, 3, "device resolve RESULT");
         a.resolveResult = wholeNumber(w[2], "the address lookup result");
     } else {
-        fail("unknown device answer \"" + what + "\"");
+        fail("unknown device answer " + excerpt(what));
     }
 }
 
@@ -396,7 +409,7 @@ void Runner::cmdRights(const std::vector<std::string>& w) {
     } else if (w[1] == "manage") {
         SdkStandIn::setCanManagePrinter(widen(host_->getConfig()["quillnest.printer.name"].text()), granted);
     } else {
-        fail("unknown right \"" + w[1] + "\"");
+        fail("unknown right " + excerpt(w[1]));
     }
 }
 
@@ -413,9 +426,9 @@ void Runner::cmdModel(const std::vector<std::string>& w) {
 
 void Runner::checkFeatureValue(const std::string& feature, const std::string& value) {
     const Model::Feature* f = model().findFeature(feature);
-    if (!f) fail("unknown option \"" + feature + "\"");
+    if (!f) fail("unknown option " + excerpt(feature));
     if (f->isList && std::find(f->options.begin(), f->options.end(), value) == f->options.end())
-        fail("\"" + value + "\" is not an option of \"" + feature + "\"");
+        fail(excerpt(value) + " is not an option of " + excerpt(feature));
 }
 
 void Runner::cmdSet(const std::vector<std::string>& w) {
@@ -464,7 +477,7 @@ void Runner::cmdUserAction(const std::vector<std::string>& w) {
     }
     XUL::UserAgent agent = user();
     const std::wstring id = widen(w[1]);
-    if (!gui_->findControl(id)) fail("unknown control \"" + w[1] + "\"");
+    if (!gui_->findControl(id)) fail("unknown control " + excerpt(w[1]));
     if (c == "click" || c == "toggle") {
         agent.click(id);
     } else if (c == "choose") {
@@ -482,7 +495,7 @@ std::wstring Runner::pageAddress(const std::string& page) const {
         if (address.size() < 4 || address.compare(address.size() - 4, 4, ".xul") != 0) address += ".xul";
         address = "chrome://base/content/" + address;
     }
-    if (!toolkit_->exists(widen(address))) fail("unknown page \"" + page + "\"");
+    if (!toolkit_->exists(widen(address))) fail("unknown page " + excerpt(page));
     return widen(address);
 }
 
@@ -496,12 +509,12 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
     } else if (closing == "cancel") {
         script.closing = XUL::DialogScript::Cancel;
     } else {
-        fail("a dialog script ends with accept or cancel, not \"" + closing + "\"");
+        fail("a dialog script ends with accept or cancel, not " + excerpt(closing));
     }
     for (std::size_t i = 2; i + 1 < w.size(); ++i) {
         const std::string& a = w[i];
         const auto colon = a.find(':');
-        if (colon == std::string::npos) fail("an action is KIND:ID[=VALUE], not \"" + a + "\"");
+        if (colon == std::string::npos) fail("an action is KIND:ID[=VALUE], not " + excerpt(a));
         const std::string kind = a.substr(0, colon);
         std::string id = a.substr(colon + 1), value;
         const auto eq = id.find('=');
@@ -509,7 +522,7 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             value = id.substr(eq + 1);
             id = id.substr(0, eq);
         }
-        if (id.empty()) fail("an action names a control: \"" + a + "\"");
+        if (id.empty()) fail("an action names a control: " + excerpt(a));
         if (kind == "click" || kind == "toggle") {
             script.steps.push_back(XUL::ScriptStep::click(widen(id)));
         } else if (kind == "choose" && eq != std::string::npos) {
@@ -519,7 +532,7 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
         } else if (kind == "tab") {
             script.steps.push_back(XUL::ScriptStep::selectTab(widen(id)));
         } else {
-            fail("unknown dialog action \"" + a + "\"");
+            fail("unknown dialog action " + excerpt(a));
         }
     }
     toolkit_->scriptDialog(address, std::move(script));
@@ -536,13 +549,10 @@ void Runner::cmdAnswer(const std::vector<std::string>& w) {
         if (it != names.end()) {
             answer = it->second;
         } else {
-            std::size_t used = 0;
-            try {
-                answer = std::stoi(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used == 0 || used != v.size()) fail("a message box answer is ok, cancel, yes, no or a number");
+            const char* end = v.data() + v.size();
+            const auto [stop, error] = std::from_chars(v.data(), end, answer);
+            if (error != std::errc() || stop != end)
+                fail("a message box answer is ok, cancel, yes, no or a number, not " + excerpt(v));
         }
         toolkit_->scriptMessageBox(answer);
     } else if (kind == "save" || kind == "load") {
@@ -553,7 +563,7 @@ void Runner::cmdAnswer(const std::vector<std::string>& w) {
             toolkit_->scriptLoadDialog(location);
         }
     } else {
-        fail("unknown answer kind \"" + kind + "\"");
+        fail("unknown answer kind " + excerpt(kind));
     }
 }
 
@@ -594,7 +604,7 @@ PTPlugin& Runner::ticketPlugin() {
 
 void Runner::cmdReadTicket(const std::vector<std::string>& w) {
     need(w, 3, 3, "read ticket FILE");
-    if (w[1] != "ticket") fail("unknown input \"" + w[1] + "\"");
+    if (w[1] != "ticket") fail("unknown input " + excerpt(w[1]));
     std::string path = w[2];
     if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
     const std::string text = Quil::File(path).read();
@@ -639,7 +649,7 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         out_ << Quil::Dom::serialize(*ticketPlugin().GetPrintCapabilities()) << "\n";
     } else if (what == "ticket") {
         need(w, 3, 3, "print ticket 0|1|2");
-        if (w[2] != "0" && w[2] != "1" && w[2] != "2") fail("a ticket's scope is 0, 1 or 2, not \"" + w[2] + "\"");
+        if (w[2] != "0" && w[2] != "1" && w[2] != "2") fail("a ticket's scope is 0, 1 or 2, not " + excerpt(w[2]));
         // The host hands over a copy: the conversion rewrites the tree it gets.
         Quil::Properties settings = model().GetSettings();
         SmartPtr<Quil::Dom::Node> ticket = ticketPlugin().ConvertToPrintTicket(settings, w[2][0] - '0');
@@ -650,7 +660,7 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";
         Quil::StandIn::clearCalls();
     } else {
-        fail("unknown output \"" + what + "\"");
+        fail("unknown output " + excerpt(what));
     }
 }
 
@@ -662,7 +672,7 @@ void Runner::printSettings(const std::vector<std::string>& features) {
     }
     for (const auto& name : features) {
         if (!m.findFeature(name) && !m.isDescriptionOption(name) && !m.GetSettings().exists(name))
-            fail("unknown option \"" + name + "\"");
+            fail("unknown option " + excerpt(name));
         out_ << name << "=" << shownValue(name, m.GetOption(name).text()) << "\n";
     }
 }
@@ -676,7 +686,7 @@ void Runner::printControl(const std::wstring& id) {
             if ((c = d->findControl(id))) break;
         }
     }
-    if (!c) fail("unknown control \"" + narrow(id) + "\"");
+    if (!c) fail("unknown control " + excerpt(narrow(id)));
     out_ << narrow(id) << ": " << narrow(c->getTag()) << " visible=" << boolText(c->isVisible())
          << " enabled=" << boolText(c->isEnabled());
     if (SmartPtr<XUL::Toggle> t{c}) out_ << " checked=" << boolText(t->isChecked());
