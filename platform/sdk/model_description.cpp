@@ -90,8 +90,14 @@ private:
         }
     }
 
+    // An element that holds nothing: any element or text in it is refused.
+    void leaf(const pugi::xml_node& node) const {
+        eachChild(node, "", [](const pugi::xml_node&) {});
+    }
+
     void readDescription(const pugi::xml_node& section, Model::Description& d) const {
         eachChild(section, "option", [&](const pugi::xml_node& n) {
+            leaf(n);
             allowAttributes(n, {"name", "value"});
             d.descriptionOptions.emplace_back(required(n, "name"), required(n, "value"));
         });
@@ -103,6 +109,7 @@ private:
             Model::Feature f;
             f.name = required(n, "name");
             eachChild(n, "option", [&](const pugi::xml_node& o) {
+                leaf(o);
                 allowAttributes(o, {"value"});
                 f.options.push_back(required(o, "value"));
             });
@@ -123,6 +130,7 @@ private:
             Model::Group g;
             g.name = required(n, "name");
             eachChild(n, "member", [&](const pugi::xml_node& m) {
+                leaf(m);
                 allowAttributes(m, {"feature"});
                 g.members.push_back(required(m, "feature"));
             });
@@ -140,6 +148,7 @@ private:
             // different features must all hold.
             std::map<std::string, std::size_t> conditionOf;
             eachChild(n, "when", [&](const pugi::xml_node& w) {
+                leaf(w);
                 allowAttributes(w, {"feature", "option"});
                 std::string feature = required(w, "feature");
                 std::string option = required(w, "option");
@@ -156,6 +165,7 @@ private:
 
     void readCustomisation(const pugi::xml_node& section, Model::Description& d) const {
         eachChild(section, "entry", [&](const pugi::xml_node& n) {
+            leaf(n);
             allowAttributes(n, {"name", "value"});
             d.customisation.emplace_back(required(n, "name"), required(n, "value"));
         });

@@ -87,6 +87,18 @@ TEST(ModelDescription, RefusedDescriptionsNameTheFileAndTheCulprit) {
         {wrap("<features><feature default='A4'><option value='A4'/></feature></features>"), {"\"name\""}},
         {wrap("<features><feature name='T' type='text'><option value='a'/></feature></features>"),
          {"text feature \"T\""}},
+        {wrap("<description><option name='ModelSelection' value='x'><extra/></option></description>"),
+         {"<option> cannot hold <extra>"}},
+        {wrap("<features><feature name='Paper'><option value='A4'>A3</option></feature></features>"),
+         {"<option> holds text"}},
+        {wrap("<features>" + list + "</features><groups><group name='g'><member feature='Paper'><member "
+              "feature='Paper'/></member></group></groups>"),
+         {"<member> cannot hold <member>"}},
+        {wrap("<features>" + list + "</features><permissions><forbid feature='Paper' option='A3'>"
+              "<when feature='Paper' option='A4'>always</when></forbid></permissions>"),
+         {"<when> holds text"}},
+        {wrap("<customisation><entry name='k' value='1'><entry name='j' value='2'/></entry></customisation>"),
+         {"<entry> cannot hold <entry>"}},
         {"<printer/>", {"<model>"}},
         {"<model>\n<features>\n<feature name='x'>\n</model>", {":4:", "well-formed"}},
     };
