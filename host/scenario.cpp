@@ -17,6 +17,7 @@
 #include "quil/exception.h"
 #include "quil/peer.h"
 #include "quil/services/file.h"
+#include "quil/services/file_backing_store_io.h"
 #include "quil/services/stand_in.h"
 #include "quil/strings.h"
 #include "quil/xul/controls.h"
@@ -314,18 +315,21 @@ int wholeNumber(const std::string& word, const char* what) {
 // Passwords, clear or coded (the coding is no encryption), are never shown:
 // a value that is set prints as stars, so that a run's output can be kept
 // and passed on. The tickets themselves carry them as the format asks.
-constexpr std::string_view kCredentials[] = {"PrivatePrintPassword", "PrivatePrintPswd", "PrivatePrintPswdEx",
-                                             "dKeeperBoxPassword", "dKeeperBoxPasswordEx"};
+// Passwords and department codes, clear or coded (the coding is no
+// encryption), are the settings the stand-in keeps secret; a value that is
+// set prints as stars, so that a run's output can be kept and passed on. A
+// department code of "-1" means that none is chosen and shows as it is.
 constexpr const char* kMasked = "********";
+constexpr std::string_view kNoDepartmentCode = "-1";
 
 bool isCredential(std::string_view name) {
     // A ticket's names carry a prefix.
     if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    return std::find(std::begin(kCredentials), std::end(kCredentials), name) != std::end(kCredentials);
+    return Quil::Services::isSecretSetting(name);
 }
 
 std::string shownValue(std::string_view name, std::string value) {
-    return value.empty() || !isCredential(name) ? value : std::string(kMasked);
+    return value.empty() || value == kNoDepartmentCode || !isCredential(name) ? value : std::string(kMasked);
 }
 
 void maskCredentials(Quil::Dom::Node& ticket) {
@@ -335,8 +339,8 @@ void maskCredentials(Quil::Dom::Node& ticket) {
         if (!entry->isElement() || entry->localName() != "ParameterInit" || !isCredential(entry->attributeText("name")))
             continue;
         for (const auto& value : entry->children())
-            if (value->isElement() && value->localName() == "Value" && !value->getText().empty())
-                value->setText(kMasked);
+            if (value->isElement() && value->localName() == "Value")
+                value->setText(shownValue(entry->attributeText("name"), value->getText()));
     }
 }
 
