@@ -101,6 +101,10 @@ public:
 
     // --- Driver margins and scale (driver_margins.cpp, scale.cpp) ---
     void LoadDriverMargins(UIHost& host, const std::string& address, Quil::Properties& config);
+    // The driver margins, in millimetres, of the model's "PaperSize" and of
+    // its "OriginalPaperSize"; always true.
+    bool GetPaperSizeDriverMargins(float& left, float& right, float& top, float& bottom);
+    bool GetOriginalPaperSizeDriverMargins(float& left, float& right, float& top, float& bottom);
     void RecalculateScale();
     void OnManualScaleValueOptionChanged(ModelSelectionChange& e);
     void OnScalePaperSizeChanged(ModelSelectionChange& e);
@@ -166,4 +170,6 @@ private:
     UIHost& uiHost() const;
     // "PrintJob" is "Private" and "PrivatePrintPassword" is empty.
     bool privateJobWithoutPassword() const;
+    // The four driver margins of the paper size a feature names.
+    void readDriverMargins(const char* feature, float& left, float& right, float& top, float& bottom);
 };
