@@ -77,8 +77,15 @@ Grid gridOf(const std::string& nin1) {
 }
 
 // The fit-to-page percentage of a page ratio pair, a fraction of exactly one
-// half rounding down.
-int percentage(double across, double down) { return static_cast<int>(std::ceil(100 * std::min(across, down) - 0.5)); }
+// half rounding down. Where the margins leave no area to fit into (a size of
+// 0 x 0, margins as large as the paper) the ratios mean nothing, and the
+// percentage is 100: no scaling, rather than a division by zero.
+int percentage(double across, double down, bool areasUsable) {
+    if (!areasUsable) return 100;
+    const double rounded = std::ceil(100 * std::min(across, down) - 0.5);
+    if (!(rounded >= 0 && rounded <= 2147483647.0)) return 100;
+    return static_cast<int>(rounded);
+}
 
 }  // namespace
 
@@ -142,8 +149,9 @@ void BasicPlugin::RecalculateScale() {
         } else if (booklet && n == "_2in1") {
             a = pw / (2 * cw), b = ph / (2 * ch), c = pw / (2 * dw), d = ph / (2 * dh);
         }
-        cs = percentage(a, b);
-        ms = percentage(c, d);
+        const bool pageUsable = pw > 0 && ph > 0;
+        cs = percentage(a, b, pageUsable && cw > 0 && ch > 0);
+        ms = percentage(c, d, pageUsable && dw > 0 && dh > 0);
     }
 
     if (text("ManualScaling") != "None") return;

@@ -258,6 +258,69 @@ TEST_F(Scale, EveryCustomPaperOfThePrinterCountsWhateverTheModelsLimits) {
     EXPECT_EQ(option("CustomSquareScale"), "210");
 }
 
+// --- Areas with nothing to fit ---
+
+struct EmptyAreaCase {
+    const char* name;
+    Pairs settings;                         // written to the store, then recalculated
+    std::vector<const char*> driverMargins;  // size, left, right, top, bottom; none when empty
+    const char* squareScale;
+    const char* manualScale;
+};
+
+TEST_F(Scale, WhereTheMarginsLeaveNoAreaThePercentageIs100) {
+    const Pairs noCustomMargin = {
+        {"CustomMarginLeft", "0"}, {"CustomMarginRight", "0"}, {"CustomMarginTop", "0"}, {"CustomMarginBottom", "0"}};
+    auto with = [](Pairs pairs, const Pairs& more) {
+        pairs.insert(pairs.end(), more.begin(), more.end());
+        return pairs;
+    };
+    const Pairs a4OnA3 = {{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}};
+    const EmptyAreaCase cases[] = {
+        {"a document size no paper has (0 x 0 mm)",
+         with(noCustomMargin, {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Gone"},
+                               {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}}),
+         {}, "100", "100"},
+        {"an output size no paper has (0 x 0 mm)",
+         with(noCustomMargin, {{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "Custom"},
+                               {"CustomPrintPaperSize", "Gone"}, {"PaperSize", "Custom"}}),
+         {"Custom", "0", "0", "0", "0"}, "100", "100"},
+        {"custom margins as wide as the document",
+         with(a4OnA3, {{"CustomMarginLeft", "105000"}, {"CustomMarginRight", "105000"}}), {}, "100", "143"},
+        {"custom margins wider than the document",
+         with(a4OnA3, {{"CustomMarginTop", "200000"}, {"CustomMarginBottom", "200000"}}), {}, "100", "143"},
+        {"driver margins as tall as the output", with(noCustomMargin, a4OnA3), {"A3", "0", "0", "210000", "210000"},
+         "100", "100"},
+        {"driver margins wider than the document", with(noCustomMargin, a4OnA3), {"A4", "150000", "150000", "0", "0"},
+         "137", "100"},
+        {"custom margins leaving a sliver: a percentage past any whole number",
+         with(a4OnA3, {{"CustomMarginLeft", "104999.9999"}, {"CustomMarginRight", "104999.9999"},
+                       {"CustomMarginTop", "148499.9999"}, {"CustomMarginBottom", "148499.9999"}}),
+         {}, "100", "143"},
+        {"a document of a few micrometres", with(noCustomMargin, {{"OriginalPaperSize", "Custom"},
+                                                                  {"CustomOriginalPaperSize", "Dot"},
+                                                                  {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}}),
+         {"A3", "0", "0", "0", "0"}, "100", "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        printerForms({{L"Dot", 999, 999}});  // 0 x 0 in whole millimetres
+        attach();
+        store(c.settings);
+        if (!c.driverMargins.empty()) {
+            const auto& m = c.driverMargins;
+            driverMargins(m[0], m[1], m[2], m[3], m[4]);
+        }
+        host->clearTransitionLog();
+        plugin->RecalculateScale();
+        EXPECT_FALSE(scaleTransitions().empty());
+        EXPECT_EQ(option("CustomSquareScale"), c.squareScale);
+        EXPECT_EQ(option("ManualScaleValue"), c.manualScale);
+        TearDown();
+    }
+}
+
 // --- Manual scaling ---
 
 TEST_F(Scale, WithManualScalingTheSizesLeaveThePercentagesAlone) {
