@@ -102,7 +102,8 @@ public:
     // --- Driver margins and scale (driver_margins.cpp, scale.cpp) ---
     void LoadDriverMargins(UIHost& host, const std::string& address, Quil::Properties& config);
     // The driver margins, in millimetres, of the model's "PaperSize" and of
-    // its "OriginalPaperSize"; always true.
+    // its "OriginalPaperSize"; a side without a value in the table keeps the
+    // value given. Always true.
     bool GetPaperSizeDriverMargins(float& left, float& right, float& top, float& bottom);
     bool GetOriginalPaperSizeDriverMargins(float& left, float& right, float& top, float& bottom);
     void RecalculateScale();

@@ -75,8 +75,13 @@ bool BasicPlugin::GetOriginalPaperSizeDriverMargins(float& left, float& right, f
 
 void BasicPlugin::readDriverMargins(const char* feature, float& left, float& right, float& top, float& bottom) {
     const std::string size = uiHost().GetModel()->GetOption(feature).text();
-    Quil::Property& section = uiHost().getConfig()[kSection];
+    // Read without creating entries. A side the table gives no value for
+    // keeps what the caller set: the printer still has a margin there, and
+    // fitting the page to a margin of 0 would cut the content off.
+    const Quil::Property* section = uiHost().getConfig().find(kSection);
     float* outputs[] = {&left, &right, &top, &bottom};
-    for (std::size_t i = 0; i < 4; ++i)
-        *outputs[i] = static_cast<float>(section[size + "_DriverMargin_" + kSides[i]].toInt()) / 1000;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Quil::Property* value = section ? section->find(size + "_DriverMargin_" + kSides[i]) : nullptr;
+        if (value && !value->text().empty()) *outputs[i] = static_cast<float>(value->toInt()) / 1000;
+    }
 }

@@ -213,6 +213,37 @@ TEST_F(DriverMargins, TheLookupsGiveMillimetres) {
     }
 }
 
+struct MissingCase {
+    const char* name;
+    const char* body;  // the EX-PERO entries; no table at all when null
+    std::array<float, 4> margins;
+};
+
+TEST_F(DriverMargins, ASideTheTableGivesNoValueKeepsTheMarginItIsGiven) {
+    const MissingCase cases[] = {
+        {"no table loaded", nullptr, {4.2f, 4.2f, 4.2f, 4.2f}},
+        {"a size no entry names", R"(<DriverMargin PaperSize="A3" left="1000" right="1000" top="1000" bottom="1000"/>)",
+         {4.2f, 4.2f, 4.2f, 4.2f}},
+        {"an entry without top", R"(<DriverMargin PaperSize="A4" left="1000" right="2000" bottom="3000"/>)",
+         {1, 2, 4.2f, 3}},
+        {"an entry with an empty left", R"(<DriverMargin PaperSize="A4" left="" right="2000" top="0" bottom="3000"/>)",
+         {4.2f, 2, 0, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set("PaperSize", "A4");
+        set("OriginalPaperSize", "A4");
+        if (c.body) load(table(std::string("<ModelSelection name=\"EX-PERO\">") + c.body + "</ModelSelection>"));
+        const Quil::Property before = host->getConfig();
+        EXPECT_EQ(paperSizeMargins(), c.margins);
+        EXPECT_EQ(originalPaperSizeMargins(), c.margins);
+        // Looking up adds nothing to the host's configuration.
+        EXPECT_TRUE(sameTree(host->getConfig(), before));
+        TearDown();
+    }
+}
+
 // --- Damaged tables ---
 
 struct DamagedCase {

@@ -138,6 +138,15 @@ TEST_F(Scale, TheMarginsAreTheSelectedModels) {
     }
 }
 
+TEST_F(Scale, AModelTheTableDoesNotNameFitsToMarginsOf42mm) {
+    set("ModelSelection", "Universal");
+    attach();
+    noCustomMargins();
+    given({{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}});
+    EXPECT_EQ(option("CustomSquareScale"), "137");
+    EXPECT_EQ(option("ManualScaleValue"), "143");
+}
+
 // --- The rounding at one half ---
 
 struct RoundingCase {
