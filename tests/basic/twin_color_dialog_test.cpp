@@ -121,6 +121,15 @@ TEST_F(TwinColourDialog, TheListStartsAsThePageHasItAndFollowsTheModel) {
     // Every render mode of the model has its item.
     for (const auto& mode : model().findFeature("ColorRenderMode")->options)
         EXPECT_TRUE(renderModes(dialog).contains(Quil::widen(mode))) << mode;
+    // Each item and label has its text in the locale table.
+    for (std::size_t i = 0; i < renderModes(dialog).getCount(); ++i) {
+        const std::wstring label = renderModes(dialog).getItem(i).getText();
+        EXPECT_EQ(toolkit->localize(label).find(L"$IDS_"), std::wstring::npos) << Quil::narrow(label);
+    }
+    for (const auto& control : dialog.dialog->getControls()) {
+        const std::wstring label = control->getLabel();
+        EXPECT_EQ(toolkit->localize(label).find(L"$IDS_"), std::wstring::npos) << Quil::narrow(label);
+    }
 }
 
 TEST_F(TwinColourDialog, AForbiddenRenderModeIsHiddenNeverGreyed) {
