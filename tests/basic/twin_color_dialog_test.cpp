@@ -2,6 +2,7 @@
 // the model, an inert dialog when its page is missing, and no connection left
 // behind once it is gone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -182,7 +183,9 @@ TEST_F(TwinColourDialog, AModeForbiddenBeforeTheDialogOpensKeepsThePagesState) {
 }
 
 TEST_F(TwinColourDialog, WithoutItsPageTheDialogIsInert) {
-    const auto empty = std::filesystem::temp_directory_path() / "quil_basic_no_twin_colour_page";
+    // A package folder of this process only: builds may run the suite side by side.
+    const auto empty =
+        std::filesystem::temp_directory_path() / ("quil_basic_no_twin_colour_page_" + std::to_string(getpid()));
     std::filesystem::create_directories(empty / "base" / "content");
     auto bare = XUL::GUI::create(XUL::Toolkit::create(empty.string()));
     {
