@@ -173,4 +173,7 @@ private:
     bool privateJobWithoutPassword() const;
     // The four driver margins of the paper size a feature names.
     void readDriverMargins(const char* feature, float& left, float& right, float& top, float& bottom);
+    // The document prints on its own size, one page a sheet, not as a
+    // booklet: the percentage box then shows 100.
+    bool printsDocumentSizeOnePerSheet() const;
 };
