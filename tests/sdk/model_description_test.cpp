@@ -135,7 +135,7 @@ TEST(ModelDescription, ConditionsMayNameModelDescriptionOptions) {
 
 TEST(ModelDescription, TensOfThousandsOfRulesLoadAndApplyInLinearTime) {
     // One list feature whose every option a rule forbids, one rule each.
-    constexpr int kRules = 50000;
+    constexpr int kRules = 80000;
     std::string options, rules;
     for (int i = 0; i < kRules; ++i) {
         options += "<option value='o" + std::to_string(i) + "'/>";
@@ -151,7 +151,9 @@ TEST(ModelDescription, TensOfThousandsOfRulesLoadAndApplyInLinearTime) {
     model->apply(t, false);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(model->IsOptionEnabled("Big", "o" + std::to_string(kRules - 1)));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 3000);
+    // Seconds even on a loaded machine under the sanitizers, minutes when
+    // quadratic.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 15000);
 }
 
 struct DefaultModel : ::testing::Test {
