@@ -46,6 +46,9 @@ struct QUIL_API ServiceCall {
 
 QUIL_API void reset();
 
+// The addresses handed to ShellExecuteW since the last reset, oldest first.
+QUIL_API std::vector<std::wstring> openedAddresses();
+
 // The record, oldest first.
 QUIL_API std::vector<ServiceCall> calls();
 // The record as lines, only the calls whose operation begins with `prefix`.
