@@ -514,6 +514,10 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             script.steps.push_back(XUL::ScriptStep::type(widen(id), widen(value)));
         } else if (kind == "tab") {
             script.steps.push_back(XUL::ScriptStep::selectTab(widen(id)));
+        } else if (kind == "print") {
+            // What the person sees in the dialog at this point of the script.
+            const std::wstring control = widen(id);
+            script.steps.push_back(XUL::ScriptStep::run([this, control](XUL::UserAgent&) { printControl(control); }));
         } else {
             fail("unknown dialog action \"" + a + "\"");
         }

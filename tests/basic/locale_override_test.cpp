@@ -114,7 +114,8 @@ TEST(LocaleTables, EveryTableHasEveryKey) {
         if (!e.is_directory()) continue;
         ++tables;
         const std::set<std::string> keys = keysOf(e.path() / "strings.dtd");
-        for (const auto& k : all) EXPECT_TRUE(keys.count(k)) << e.path().filename() << " lacks " << k;
+        for (const auto& k : all)
+            EXPECT_TRUE(keys.count(k)) << e.path().filename() << " lacks " << k << " (scripts/locale-sync adds it)";
         for (const auto& k : keys) EXPECT_TRUE(all.count(k)) << e.path().filename() << " has the unknown key " << k;
     }
     EXPECT_GT(tables, 0) << "the package has no locale table besides the default one";
