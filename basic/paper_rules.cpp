@@ -35,7 +35,7 @@ std::string defaultPaper() { return Quil::isInchRegion() ? "Letter" : "A4"; }
 // A source that stands for a drawer with its facts in the model. "Auto" and
 // "Bypass" have none; neither has a source whose paper the model does not
 // record (a manual feed read from a ticket), so nothing empty is copied from
-// it and nothing is compared with it.
+// it, and a size that comes with it from a ticket is not compared with it.
 bool isDrawerWithFacts(const Model& model, const std::string& source) {
     if (source == "Auto" || source == "Bypass") return false;
     return !model.GetOption(source + "_PaperSize").text().empty();
@@ -43,11 +43,13 @@ bool isDrawerWithFacts(const Model& model, const std::string& source) {
 
 // A paper chosen that the chosen drawer does not hold, as the model stores
 // the drawer's `fact` ("_PaperSize", "_PaperType"), moves the source to
-// "Auto".
+// "Auto". A source whose paper the model does not record holds nothing the
+// person could pick, so it goes too: the source list cannot show it, and the
+// job must not keep a feed the tab no longer shows.
 void leaveDrawerUnlessItHolds(const Model& model, const char* fact, const std::string& value,
                               Quil::State::Transition& t) {
     const std::string source = model.GetOption("PaperSource").text();
-    if (isDrawerWithFacts(model, source) && value != model.GetOption(source + fact).text())
+    if (source != "Auto" && source != "Bypass" && value != model.GetOption(source + fact).text())
         t.assign("PaperSource", "Auto");
 }
 
@@ -161,13 +163,11 @@ void BasicPlugin::OnOriginalPaperSizeChanged(ModelSelectionChange& e) {
             return;
         }
     }
-    // The fall-back is not posted again when it is the option that found no
-    // item: it would come straight back here.
-    const std::string fallback = defaultPaper();
-    if (option == fallback) return;
+    // A fall-back that finds no usable item either comes back here once; the
+    // model announces only what changed, so the chain ends there.
     Quil::State::Transition t;
     t.assign("CustomOriginalPaperSize", "");
-    t.assign("OriginalPaperSize", fallback);
+    t.assign("OriginalPaperSize", defaultPaper());
     host.PostTransition(t);
 }
 
@@ -201,13 +201,10 @@ void BasicPlugin::OnPrintPaperSizeChanged(ModelSelectionChange& e) {
         option != NormalizeRotatedPaperName(model->GetOption(source + "_PaperSize").text()))
         t.assign("PaperSource", "Auto");
     if (!selected) {
-        const std::string fallback = model->GetOption("_2SidePrinting").text() == "Booklet" ? defaultPaper() : "Original";
-        // As for the document size: the option that found no item is not
-        // posted once more.
-        if (option != fallback) {
-            t.assign("CustomPrintPaperSize", "");
-            t.assign("PrintPaperSize", fallback);
-        }
+        // As for the document size, the fall-back is posted even when it is
+        // the option that found no item: it still forgets a custom form name.
+        t.assign("CustomPrintPaperSize", "");
+        t.assign("PrintPaperSize", model->GetOption("_2SidePrinting").text() == "Booklet" ? defaultPaper() : "Original");
     }
     if (!t.isEmpty()) host.PostTransition(t);
 }

@@ -237,6 +237,10 @@ void Runner::ensureHost() {
     if (host_) return;
     host_ = Quil::makeObject<UIHost>();
     host_->setToolkit(toolkit_);
+    // The driver's own folder is the package's, as an installed driver's is;
+    // a scenario may name another with `config`.
+    host_->getConfig()["quillnest.driver.path"] = options_.packageDir + "/driver";
+    host_->getConfig()["quillnest.driver.prefix"] = "zC";
 }
 
 Model& Runner::model() {
