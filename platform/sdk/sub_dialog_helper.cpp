@@ -63,7 +63,7 @@ void SubDialogHelper::bindFeatureLists() {
     Model& model = *host_->GetModel();
     for (const auto& control : dialog_->getControls()) {
         Quil::SmartPtr<Quil::XUL::ComboBox> combo(control);
-        if (!combo || !combo->getData()) continue;
+        if (!combo || !combo->getData() || combo->selectionChanged.slotCount() > 0) continue;
         const std::string feature = Quil::narrow(combo->getId());
         const Model::Feature* f = model.findFeature(feature);
         if (!f || !f->isList) continue;

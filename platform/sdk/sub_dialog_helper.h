@@ -10,9 +10,10 @@
 // dialog's slots are recorded with the helper's signal target, so they go
 // with the helper.
 //
-// A combo box of the page whose id is a list feature of the settings model
-// edits that feature: once OnInit has run it shows the model's option, a
-// user's choice applies id := the item's value, and a change of the feature
+// A combo box of the page whose id is a list feature of the settings model,
+// and that the dialog's own code leaves alone (no slot on its choices once
+// OnInit has run), edits that feature: it shows the model's option, a user's
+// choice applies id := the item's value, and a change of the feature
 // reported by the model selects its item (silently).
 #include <string>
 

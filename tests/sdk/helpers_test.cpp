@@ -188,6 +188,24 @@ TEST_F(Helpers, SubDialogListNamedAfterAFeatureEditsIt) {
     EXPECT_EQ(host->transitionLog()[0].pairs.front().first, "Paper");
     EXPECT_EQ(host->transitionLog()[0].pairs.front().second, "Letter");
     EXPECT_EQ(host->GetModel()->GetOption("Paper"), "A4");
+
+    // A list the dialog's own code handles is left to it.
+    struct Wired : SubDialogHelper {
+        using SubDialogHelper::SubDialogHelper;
+        int chosen = 0;
+        void OnInit() override {
+            Quil::SmartPtr<ComboBox>(GetDialogGUI()->findControl(L"Paper"))->selectionChanged.connect(this, &Wired::onChosen);
+        }
+        void onChosen(Quil::EventArg<ComboBox>) { ++chosen; }
+    };
+    toolkit->scriptDialog(L"chrome://base/content/dlg_unit.xul",
+                          DialogScript{{ScriptStep::choose(L"Paper", L"A3")}, DialogScript::Accept});
+    Wired wired("dlg_unit", host.get(), gui, "base");
+    host->clearTransitionLog();
+    EXPECT_TRUE(wired.DoModal());
+    EXPECT_EQ(wired.chosen, 1);
+    EXPECT_TRUE(host->transitionLog().empty());
+    EXPECT_EQ(host->GetModel()->GetOption("Paper"), "A4");
 }
 
 TEST_F(Helpers, ProfileBoxDefaultsButtonRestoresThenAnnounces) {
