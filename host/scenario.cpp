@@ -417,6 +417,9 @@ void Runner::cmdModel(const std::vector<std::string>& w) {
 }
 
 void Runner::checkFeatureValue(const std::string& feature, const std::string& value) {
+    // A model-description option holds text: the host may switch it as it
+    // switches printer models.
+    if (model().isDescriptionOption(feature)) return;
     const Model::Feature* f = model().findFeature(feature);
     if (!f) fail("unknown option \"" + feature + "\"");
     if (f->isList && std::find(f->options.begin(), f->options.end(), value) == f->options.end())
@@ -631,7 +634,7 @@ void Runner::cmdDefaults(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdPrint(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print calls [PREFIX] | print capabilities | print ticket SCOPE");
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print tabselected | print calls [PREFIX] | print capabilities | print ticket SCOPE");
     const std::string& what = w[1];
     if (what == "settings") {
         printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
@@ -641,6 +644,9 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
     } else if (what == "shown") {
         need(w, 2, 2, "print shown");
         printShown();
+    } else if (what == "tabselected") {
+        need(w, 2, 2, "print tabselected");
+        printTabSelections();
     } else if (what == "forms") {
         need(w, 2, 2, "print forms");
         ensureHost();
@@ -693,11 +699,13 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) 
          << " enabled=" << boolText(c->isEnabled());
     if (SmartPtr<XUL::Toggle> t{c}) out_ << " checked=" << boolText(t->isChecked());
     if (SmartPtr<XUL::TextBox> t{c}) out_ << " text=" << quote(t->getDisplayText());
-    if (SmartPtr<XUL::FloatTextBox> f{c}) {
+    if (SmartPtr<XUL::IntegerTextBox> n{SmartPtr<XUL::TextBox>(c)})
+        out_ << " range=" << n->getMinimum() << ".." << n->getMaximum() << " maxlength=" << n->getMaxLength();
+    if (SmartPtr<XUL::FloatTextBox> f{SmartPtr<XUL::TextBox>(c)}) {
         std::ostringstream range;
         range.imbue(std::locale::classic());
-        range << " decimals=" << f->getDecimals() << " step=" << f->getIncrement() << " min=" << f->getMinimum()
-              << " max=" << f->getMaximum();
+        range << " range=" << f->getMinimum() << ".." << f->getMaximum() << " decimals=" << f->getDecimals()
+              << " step=" << f->getIncrement();
         out_ << range.str();
     }
     if (SmartPtr<XUL::Label> l{c}) out_ << " label=" << quote(toolkit_->localize(l->getLabel()));
@@ -737,6 +745,18 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) 
             }
             out_ << "\n";
         }
+    }
+}
+
+void Runner::printTabSelections() {
+    ensureHost();
+    const auto& selections = host_->tabSelections();
+    for (; tabSelectionsPrinted_ < selections.size(); ++tabSelectionsPrinted_) {
+        const Quil::IPlugin* selected = selections[tabSelectionsPrinted_];
+        std::string name = "?";
+        for (const auto& p : plugins_)
+            if (static_cast<const Quil::IPlugin*>(p.get()) == selected) name = p->GetName();
+        out_ << "tabSelected " << name << "\n";
     }
 }
 
