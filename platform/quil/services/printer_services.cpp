@@ -419,6 +419,13 @@ void setSpoolerForms(std::wstring_view printer, std::vector<SpoolerForm> forms) 
     s.spoolerForms[std::wstring(printer)] = std::move(forms);
 }
 
+std::vector<SpoolerForm> spoolerForms(std::wstring_view printer) {
+    State& s = state();
+    Lock lock(s.mutex);
+    auto it = s.spoolerForms.find(printer);
+    return it == s.spoolerForms.end() ? std::vector<SpoolerForm>() : it->second;
+}
+
 void failEnumForms(unsigned succeedFirst, unsigned count) {
     State& s = state();
     Lock lock(s.mutex);

@@ -97,6 +97,7 @@ struct SpoolerForm {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 QUIL_API void setSpoolerForms(std::wstring_view printer, std::vector<SpoolerForm> forms);
+QUIL_API std::vector<SpoolerForm> spoolerForms(std::wstring_view printer);
 // After `succeedFirst` more EnumForms calls have run normally, the next
 // `count` calls fail.
 QUIL_API void failEnumForms(unsigned succeedFirst, unsigned count = 1);
