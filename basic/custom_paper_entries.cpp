@@ -3,8 +3,10 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <unordered_map>
 
 #include "basic/basic_plugin.h"
+#include "basic/list_choice.h"
 #include "forms/custom_paper_limits.h"
 #include "quil/services/system.h"
 #include "quil/strings.h"
@@ -16,10 +18,6 @@ using Quil::XUL::DefaultListData;
 
 const wchar_t kOriginalPrefix[] = L"OPS_";
 const wchar_t kPrintPrefix[] = L"PPS_";
-
-SmartPtr<DefaultListData> listOf(const SmartPtr<Quil::XUL::ComboBox>& combo) {
-    return combo ? SmartPtr<DefaultListData>(combo->getData()) : nullptr;
-}
 
 bool hasPrefix(const std::wstring& value, const wchar_t* prefix) { return value.rfind(prefix, 0) == 0; }
 
@@ -126,7 +124,7 @@ void BasicPlugin::ReloadCustomPapers() {
 }
 
 void BasicPlugin::AppendCustomPaperEntries() {
-    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    auto original = ListOf(originalPaperSize), print = ListOf(printPaperSize);
     for (const Form& f : customPapers) {
         if (original) original->pushBack(f.name, kOriginalPrefix + f.name);
         if (print) print->pushBack(f.name, kPrintPrefix + f.name);
@@ -134,17 +132,21 @@ void BasicPlugin::AppendCustomPaperEntries() {
 }
 
 void BasicPlugin::RelabelCustomPaperEntries() {
-    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    auto original = ListOf(originalPaperSize), print = ListOf(printPaperSize);
     std::wstring unit = uiHost().GetModel()->GetOption("CusPapSizUnit").wtext();
     if (unit == L"RegionUnit") unit = Quil::isInchRegion() ? L"INCH" : L"MM";
     const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::Inches;
-    for (const Form& f : customPapers) {
-        const std::wstring label = CustomPaperEntryLabel(f, kind);
-        for (auto [list, prefix] : {std::pair{original, kOriginalPrefix}, std::pair{print, kPrintPrefix}}) {
-            if (!list) continue;
-            const std::wstring value = prefix + f.name;
-            for (std::size_t i = 0; i < list->getCount(); ++i)
-                if (list->getItem(i).getValue() == value) list->setLabel(i, label);
+    // One label per form name, a later form of the same name winning, then
+    // one walk over each list: a printer may have thousands of forms.
+    std::unordered_map<std::wstring, std::wstring> labels;
+    for (const Form& f : customPapers) labels[f.name] = CustomPaperEntryLabel(f, kind);
+    for (auto [list, prefix] : {std::pair{original, kOriginalPrefix}, std::pair{print, kPrintPrefix}}) {
+        if (!list) continue;
+        for (std::size_t i = 0; i < list->getCount(); ++i) {
+            const std::wstring& value = list->getItem(i).getValue();
+            if (!hasPrefix(value, prefix)) continue;
+            auto found = labels.find(value.substr(std::char_traits<wchar_t>::length(prefix)));
+            if (found != labels.end()) list->setLabel(i, found->second);
         }
     }
 }
@@ -152,7 +154,7 @@ void BasicPlugin::RelabelCustomPaperEntries() {
 void BasicPlugin::OnSettingsImported(ImportExportEventArg) {
     UIHost& host = uiHost();
     ReloadCustomPapers();
-    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    auto original = ListOf(originalPaperSize), print = ListOf(printPaperSize);
     // Before the tab was loaded there are no lists to rebuild.
     if (!original || !print) return;
     Remembered ro = remember(*original), rp = remember(*print);
@@ -175,7 +177,7 @@ void RebuildCustomPaperEntriesOnListAccept(UIHost& host, SmartPtr<Quil::XUL::GUI
     SmartPtr<Quil::XUL::GUI> document = listDialogDocument ? listDialogDocument->getParent() : nullptr;
     SmartPtr<Quil::XUL::ComboBox> originalBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"OriginalPaperSize")) : nullptr;
     SmartPtr<Quil::XUL::ComboBox> printBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"PrintPaperSize")) : nullptr;
-    auto original = listOf(originalBox), print = listOf(printBox);
+    auto original = ListOf(originalBox), print = ListOf(printBox);
     const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::InchesFromList;
     UpdatingBracket updating(host);
     // The lists live on the Basic tab; a document without it has none.

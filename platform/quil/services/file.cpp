@@ -126,18 +126,27 @@ void File::makeDirectories() const {
     }
 }
 
-std::string File::read() const {
+std::string File::read(std::uint64_t limit) const {
     if (path_.empty()) throw Exception("cannot read a file without a name");
+    const auto tooLarge = [&] {
+        return Exception("cannot read \"" + path_ + "\": it holds more than " + std::to_string(limit) +
+                         " bytes, the most a file read whole may hold");
+    };
     const int fd = ::open(native(path_).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Exception("cannot open \"" + path_ + "\" for reading: " + errnoText(errno));
     // Read straight into the text, sized by the file when it tells; a file
-    // that does not (a pipe) grows it as it comes.
+    // that does not (a device, a pipe) grows it as it comes, counted as it
+    // comes.
     std::string data;
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             ::close(fd);
             throw Exception("cannot read \"" + path_ + "\": it is a folder");
+        }
+        if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
+            ::close(fd);
+            throw tooLarge();
         }
         if (S_ISREG(st.st_mode) && st.st_size > 0) data.resize(static_cast<std::size_t>(st.st_size));
     }
@@ -156,6 +165,10 @@ std::string File::read() const {
         if (n == 0) break;
         if (!within) data.append(more, static_cast<std::size_t>(n));
         used += static_cast<std::size_t>(n);
+        if (used > limit) {
+            ::close(fd);
+            throw tooLarge();
+        }
     }
     ::close(fd);
     if (error) throw Exception("cannot read \"" + path_ + "\": " + errnoText(error));

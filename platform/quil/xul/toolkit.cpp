@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "quil/exception.h"
 #include "quil/peer.h"
 #include "quil/services/file.h"
 #include "quil/strings.h"
@@ -86,11 +87,11 @@ std::string URLResolver::resolveBytes(const std::wstring& url) const {
     const std::string path = resolvePath(url);
     try {
         return File(path).read();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // Why, asked only once reading has failed.
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) badUrl(url, "no such file");
-        badUrl(url, "cannot read the file");
+        badUrl(url, e.message());
     }
 }
 
@@ -322,7 +323,8 @@ Toolkit::~Toolkit() = default;
 
 void Toolkit::reloadLocale() {
     static const std::wstring table = L"chrome://base/locale/strings.dtd";
-    load(resolveBytes(table), table);
+    // Faults name the file itself, so that whoever keeps the package finds it.
+    load(resolveBytes(table), widen(resolvePath(table)));
 }
 
 SmartPtr<Image> Toolkit::loadImage(const std::wstring& url) {
