@@ -181,10 +181,14 @@ public:
         SlotBase<Arg>* local[kInlineSlots];
         SlotBase<Arg>* const* from = slots_.data();
         for (std::size_t i = 0; i < n; ++i) local[i] = from[i];
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         run(arg, local, n);
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     }
 
 private:
@@ -229,10 +233,14 @@ private:
     struct Emission {
         // The flag's address is taken back by the destructor, which GCC
         // does not always see.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
         explicit Emission(Signal& s) : sig(s), outer(s.destroyedFlag_) { s.destroyedFlag_ = &destroyed; }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
         ~Emission() {
             if (destroyed) {
                 if (outer) *outer = true;

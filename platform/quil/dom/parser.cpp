@@ -189,6 +189,7 @@ private:
             }
         }
         scope_.push_back(b);
+        ++generation_;
         if (!indexed_ && scope_.size() > kScanned) {
             indexed_ = true;
             for (std::size_t i = 0; i < scope_.size(); ++i) {
@@ -207,6 +208,7 @@ private:
                 else latest_[scope_[i].prefix] = scope_[i].hides;
             }
         }
+        if (scope_.size() != mark) ++generation_;
         scope_.resize(mark);
     }
     const std::string* bound(std::string_view prefix) const {
@@ -218,15 +220,21 @@ private:
             if (same(it->prefix, prefix)) return it->ns;
         return nullptr;
     }
-    const std::string& resolve(std::string_view prefix, bool element) const {
+    const std::string& resolve(std::string_view prefix, bool element) {
         static const std::string& xml = detail::internNamespace(kXmlNamespace);
         if (!namespaces) return none();
         // An unprefixed attribute belongs to no namespace.
         if (prefix.empty() && !element) return none();
-        if (same(prefix, "xml")) return xml;
-        if (const std::string* ns = bound(prefix)) return *ns;
-        if (context_) return detail::internNamespace(context_->lookupNamespace(prefix));
-        return none();
+        // Most names of a document share a prefix or two: the last answer is
+        // kept while the bindings stay as they are.
+        if (last_.ns && last_.generation == generation_ && same(last_.prefix, prefix)) return *last_.ns;
+        const std::string* ns;
+        if (same(prefix, "xml")) ns = &xml;
+        else if (const std::string* b = bound(prefix)) ns = b;
+        else if (context_) ns = &detail::internNamespace(context_->lookupNamespace(prefix));
+        else ns = &none();
+        last_ = {prefix, ns, generation_};
+        return *ns;
     }
     static const std::string& none() {
         static const std::string empty;
@@ -256,6 +264,12 @@ private:
     std::vector<Binding> scope_;
     std::unordered_map<std::string_view, std::ptrdiff_t> latest_;
     bool indexed_ = false;
+    std::uint64_t generation_ = 0;  // changes with every binding made or dropped
+    struct Resolved {
+        std::string_view prefix;
+        const std::string* ns = nullptr;
+        std::uint64_t generation = 0;
+    } last_;
     std::vector<std::uint32_t> pending_;  // children of the elements being read
 };
 
