@@ -1,6 +1,7 @@
 #include "basic/paper_rules.h"
 
 #include "basic/basic_plugin.h"
+#include "basic/list_choice.h"
 #include "quil/exception.h"
 #include "quil/services/system.h"
 #include "quil/strings.h"
@@ -15,18 +16,6 @@ using Quil::XUL::ComboBox;
 using Quil::XUL::DefaultListData;
 
 const char kBookletDetailsPage[] = "chrome://base/content/dlg_bookletdetails.xul";
-
-SmartPtr<DefaultListData> listOf(const SmartPtr<ComboBox>& combo) {
-    return combo ? SmartPtr<DefaultListData>(combo->getData()) : nullptr;
-}
-
-// The value of the item a choice landed on, or empty text when there is none.
-std::wstring chosenValue(const Quil::EventArg<ComboBox>& e) {
-    auto list = listOf(e.sender);
-    if (!list || e.index < 0) return std::wstring();
-    auto item = list->itemAt(static_cast<std::size_t>(e.index));
-    return item ? item->getValue() : std::wstring();
-}
 
 bool hasPrefix(const std::wstring& value, const wchar_t* prefix) { return value.rfind(prefix, 0) == 0; }
 
@@ -79,10 +68,10 @@ std::string NormalizeRotatedPaperName(std::string name) {
 // --- Choices in the lists ---
 
 void BasicPlugin::OnOriginalPaperSizeSelected(Quil::EventArg<ComboBox> e) {
-    const std::wstring value = chosenValue(e);
+    const std::wstring value = ChosenValue(e);
     Quil::State::Transition t;
     if (value.find(L"OPS_") != std::wstring::npos || value.find(L"PPS_") != std::wstring::npos) {
-        auto list = listOf(e.sender);
+        auto list = ListOf(e.sender);
         auto selected = list ? list->selectedItem() : nullptr;
         const std::wstring entry = selected ? selected->getValue() : value;
         t.assign("OriginalPaperSize", "Custom");
@@ -97,7 +86,7 @@ void BasicPlugin::OnOriginalPaperSizeSelected(Quil::EventArg<ComboBox> e) {
 void BasicPlugin::OnPrintPaperSizeSelected(Quil::EventArg<ComboBox> e) {
     UIHost& host = uiHost();
     auto model = host.GetModel();
-    std::string value = Quil::narrow(chosenValue(e));
+    std::string value = Quil::narrow(ChosenValue(e));
     Quil::State::Transition t;
     if (value.find("PPS_") != std::string::npos) {
         t.assign("CustomPrintPaperSize", value.substr(4));
@@ -114,7 +103,7 @@ void BasicPlugin::OnPrintPaperSizeSelected(Quil::EventArg<ComboBox> e) {
 void BasicPlugin::OnPaperSourceSelected(Quil::EventArg<ComboBox> e) {
     UIHost& host = uiHost();
     auto model = host.GetModel();
-    const std::string source = Quil::narrow(chosenValue(e));
+    const std::string source = Quil::narrow(ChosenValue(e));
     Quil::State::Transition t;
     t.assign("PaperSource", source);
     if (isDrawerWithFacts(*model, source)) {
@@ -131,7 +120,7 @@ void BasicPlugin::OnPaperSourceSelected(Quil::EventArg<ComboBox> e) {
 void BasicPlugin::OnPaperTypeSelected(Quil::EventArg<ComboBox> e) {
     UIHost& host = uiHost();
     auto model = host.GetModel();
-    const std::string type = Quil::narrow(chosenValue(e));
+    const std::string type = Quil::narrow(ChosenValue(e));
     Quil::State::Transition t;
     t.assign("PaperType", type);
     leaveDrawerUnlessItHolds(*model, "_PaperType", type, t);
@@ -141,7 +130,7 @@ void BasicPlugin::OnPaperTypeSelected(Quil::EventArg<ComboBox> e) {
 void BasicPlugin::OnComboBoxChanged(Quil::EventArg<ComboBox> e) {
     if (!e.sender) return;
     Quil::State::Transition t;
-    t.assign(Quil::narrow(e.sender->getId()), Quil::narrow(chosenValue(e)));
+    t.assign(Quil::narrow(e.sender->getId()), Quil::narrow(ChosenValue(e)));
     uiHost().ApplyTransition(t, false, true);
 }
 
@@ -149,7 +138,7 @@ void BasicPlugin::OnComboBoxChanged(Quil::EventArg<ComboBox> e) {
 
 void BasicPlugin::OnOriginalPaperSizeChanged(ModelSelectionChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     UIHost& host = uiHost();
     auto model = host.GetModel();
@@ -173,7 +162,7 @@ void BasicPlugin::OnOriginalPaperSizeChanged(ModelSelectionChange& e) {
 
 void BasicPlugin::OnPrintPaperSizeChanged(ModelSelectionChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     UIHost& host = uiHost();
     auto model = host.GetModel();
@@ -211,7 +200,7 @@ void BasicPlugin::OnPrintPaperSizeChanged(ModelSelectionChange& e) {
 
 void BasicPlugin::OnListOptionChanged(ModelSelectionChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     const std::size_t index = list->indexOf(e.newOption.wtext());
     if (index != DefaultListData::npos && !list->getItem(index).isGreyed()) list->select(index);
@@ -236,7 +225,7 @@ void BasicPlugin::OnPaperSourceChanged(ModelSelectionChange& e) {
 
 void BasicPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     const std::size_t index = list->indexOf(e.option.wtext());
     if (index != DefaultListData::npos) list->setGreyed(index, !e.enabled);
@@ -244,7 +233,7 @@ void BasicPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
 
 void BasicPlugin::OnPaperSizeEnableChanged(ModelEnableChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     const std::size_t index = list->indexOf(e.option.wtext());
     if (index != DefaultListData::npos) list->setGreyed(index, !e.enabled);

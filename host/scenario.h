@@ -70,9 +70,11 @@ private:
     void createPlugins();
     // The PrintTicket side of the "basic" plugin (the plugins made if none are).
     PTPlugin& ticketPlugin();
-    void printControl(const std::wstring& id);
+    // A control of the document, of the GUI given, or of a dialog open now.
+    void printControl(const std::wstring& id, const Quil::SmartPtr<Quil::XUL::GUI>& in = nullptr);
     void printSettings(const std::vector<std::string>& features);
     void printShown();
+    void printTabSelections();
     std::wstring pageAddress(const std::string& page) const;
     void checkFeatureValue(const std::string& feature, const std::string& value);
     void finishAction();
@@ -92,6 +94,7 @@ private:
     Quil::SmartPtr<Quil::XUL::GUI> gui_;
     std::vector<Quil::SmartPtr<UIPlugin>> plugins_;
     std::size_t shownPrinted_ = 0;
+    std::size_t tabSelectionsPrinted_ = 0;
     std::string scratch_;
 };
 

@@ -120,9 +120,9 @@ struct LinkCase {
 
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
-struct DeviceLink : Availability, ::testing::WithParamInterface<LinkCase> {};
+struct DeviceLinkState : Availability, ::testing::WithParamInterface<LinkCase> {};
 
-TEST_P(DeviceLink, FollowsTheOptionAndTheDevice) {
+TEST_P(DeviceLinkState, FollowsTheOptionAndTheDevice) {
     const LinkCase& c = GetParam();
     attachTab();
     if (std::string(c.device) != "none") addDevice()->answers().network = std::string(c.device) == "network";
@@ -134,7 +134,7 @@ TEST_P(DeviceLink, FollowsTheOptionAndTheDevice) {
     EXPECT_TRUE(link->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Others, DeviceLink,
+INSTANTIATE_TEST_SUITE_P(Others, DeviceLinkState,
                          ::testing::Values(LinkCase{"off", "False", "network", true, false},
                                            LinkCase{"on_a_network_device", "True", "network", false, true},
                                            LinkCase{"on_a_local_device", "True", "local", true, false},
