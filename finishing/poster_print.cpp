@@ -4,4 +4,10 @@ namespace Quil::XUL {
 
 void FinishingPlugin::OnPosterPrintButton(Quil::EventArg<Button>) {}
 
+void FinishingPlugin::OnPosterPrintDialogAccept(SubDialogEventArg&) {}
+
+void FinishingPlugin::OnPosterSizeEnableChanged(ModelEnableChange&) {}
+
+void FinishingPlugin::SyncPosterPrintRadios(ModelSelectionChange&) {}
+
 }  // namespace Quil::XUL
