@@ -514,6 +514,11 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             script.steps.push_back(XUL::ScriptStep::type(widen(id), widen(value)));
         } else if (kind == "tab") {
             script.steps.push_back(XUL::ScriptStep::selectTab(widen(id)));
+        } else if (kind == "print") {
+            // What the dialog shows while it runs.
+            script.steps.push_back(XUL::ScriptStep::run([this, control = widen(id)](XUL::UserAgent&) {
+                printControl(control);
+            }));
         } else {
             fail("unknown dialog action \"" + a + "\"");
         }
