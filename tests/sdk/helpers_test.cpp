@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "quil/exception.h"
+#include "quil/services/file.h"
+#include "quil/services/file_backing_store_io.h"
 #include "quil/strings.h"
 #include "quil/xul/gui.h"
 #include "quil/xul/toolkit.h"
@@ -159,6 +161,55 @@ TEST_F(Helpers, SubDialogWithoutParentOpensOnTheHostsGUI) {
     EXPECT_THROW(orphan.DoModal(), Quil::Exception);
 }
 
+TEST_F(Helpers, SubDialogListNamedAfterAFeatureEditsIt) {
+    folders.page("dlg_unit.xul",
+                 "<dialog id=\"dlg_unit\"><combobox id=\"Paper\"><item value=\"A4\"/><item value=\"A3\"/>"
+                 "<item value=\"Letter\"/></combobox><combobox id=\"Other\"><item value=\"x\"/></combobox>"
+                 "<button id=\"ok\" dlgtype=\"accept\"/></dialog>");
+    host->ApplyTransition(transition({{"Paper", "A3"}}), false, true);
+    std::vector<std::size_t> shownAtOpen, shownAfterModelChange;
+    const auto selected = [](UserAgent& a) {
+        return Quil::SmartPtr<ComboBox>(a.getGUI()->findControl(L"Paper"))->getData()->getSelectedIndex();
+    };
+    toolkit->scriptDialog(
+        L"chrome://base/content/dlg_unit.xul",
+        DialogScript{{ScriptStep::run([&](UserAgent& a) { shownAtOpen.push_back(selected(a)); }),
+                      ScriptStep::choose(L"Paper", L"Letter"), ScriptStep::choose(L"Other", L"x"),
+                      ScriptStep::run([&](UserAgent& a) {
+                          host->ApplyTransition(transition({{"Paper", "A4"}}), false, true);
+                          shownAfterModelChange.push_back(selected(a));
+                      })},
+                     DialogScript::Accept});
+    SubDialogHelper dialog("dlg_unit", host.get(), gui, "base");
+    host->clearTransitionLog();
+    EXPECT_TRUE(dialog.DoModal());
+    EXPECT_EQ(shownAtOpen, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(shownAfterModelChange, (std::vector<std::size_t>{0}));
+    // The user's choice, then the host's change; a list of no feature writes nothing.
+    ASSERT_EQ(host->transitionLog().size(), 2u);
+    EXPECT_EQ(host->transitionLog()[0].pairs.front().first, "Paper");
+    EXPECT_EQ(host->transitionLog()[0].pairs.front().second, "Letter");
+    EXPECT_EQ(host->GetModel()->GetOption("Paper"), "A4");
+
+    // A list the dialog's own code handles is left to it.
+    struct Wired : SubDialogHelper {
+        using SubDialogHelper::SubDialogHelper;
+        int chosen = 0;
+        void OnInit() override {
+            Quil::SmartPtr<ComboBox>(GetDialogGUI()->findControl(L"Paper"))->selectionChanged.connect(this, &Wired::onChosen);
+        }
+        void onChosen(Quil::EventArg<ComboBox>) { ++chosen; }
+    };
+    toolkit->scriptDialog(L"chrome://base/content/dlg_unit.xul",
+                          DialogScript{{ScriptStep::choose(L"Paper", L"A3")}, DialogScript::Accept});
+    Wired wired("dlg_unit", host.get(), gui, "base");
+    host->clearTransitionLog();
+    EXPECT_TRUE(wired.DoModal());
+    EXPECT_EQ(wired.chosen, 1);
+    EXPECT_TRUE(host->transitionLog().empty());
+    EXPECT_EQ(host->GetModel()->GetOption("Paper"), "A4");
+}
+
 TEST_F(Helpers, ProfileBoxDefaultsButtonRestoresThenAnnounces) {
     struct Listener : Quil::SignalTarget {
         Log* log;
@@ -221,6 +272,27 @@ TEST_F(Helpers, ProfileSaveAndLoadRestoreTheFeatures) {
     EXPECT_EQ(host->GetModel()->GetOption("ModelSelection"), "Tarvu");  // the model describes itself
     EXPECT_EQ(listener.loads, 1);
     ASSERT_EQ(host->transitionLog().size(), 1u);
+}
+
+TEST_F(Helpers, AProfileKeepsSecretsCodedInItsFile) {
+    // The settings file may be handed on (an exported archive): no secret
+    // stands in it as it is, and each reads back to its value.
+    Quil::Properties& settings = host->GetModel()->GetSettings();
+    const std::vector<std::pair<std::string, std::string>> secrets = {
+        {"PrivatePrintPassword", "ffff34373131"}, {"dKeeperBoxPassword", "box-secret"}, {"DepartmentCode", "90210"}};
+    for (const auto& [key, value] : secrets) settings[key] = value;
+    ProfileIO io(host.get());
+    io.Save(L"conf_export.xml");
+    const Quil::File file((folders.root / "user" / "pre_conf_export.xml").string());
+    const std::string text = file.read();
+    Quil::Properties back;
+    Quil::Services::FileBackingStoreIO(file).load(back);
+    for (const auto& [key, value] : secrets) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(text.find(value), std::string::npos) << text;
+        EXPECT_EQ(back[key].text(), value);
+    }
+    EXPECT_EQ(back["Paper"].text(), "A4");  // the rest as it is
 }
 
 TEST_F(Helpers, ProfileThatCannotBeReadChangesNothing) {

@@ -46,6 +46,9 @@ struct QUIL_API ServiceCall {
 
 QUIL_API void reset();
 
+// The addresses handed to ShellExecuteW since the last reset, oldest first.
+QUIL_API std::vector<std::wstring> openedAddresses();
+
 // The record, oldest first.
 QUIL_API std::vector<ServiceCall> calls();
 // The record as lines, only the calls whose operation begins with `prefix`.
@@ -83,6 +86,8 @@ struct PrinterForm {
 };
 QUIL_API void setPrinterForms(std::wstring_view printer, std::vector<PrinterForm> forms);
 QUIL_API std::vector<PrinterForm> printerForms(std::wstring_view printer);
+// Adds one form after the others, in place (a printer may have thousands).
+QUIL_API void addPrinterForm(std::wstring_view printer, PrinterForm form);
 
 // The spooler's forms of a printer, as EnumForms lists them.
 struct SpoolerForm {
@@ -94,6 +99,7 @@ struct SpoolerForm {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 QUIL_API void setSpoolerForms(std::wstring_view printer, std::vector<SpoolerForm> forms);
+QUIL_API std::vector<SpoolerForm> spoolerForms(std::wstring_view printer);
 // After `succeedFirst` more EnumForms calls have run normally, the next
 // `count` calls fail.
 QUIL_API void failEnumForms(unsigned succeedFirst, unsigned count = 1);
