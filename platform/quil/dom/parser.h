@@ -1,7 +1,8 @@
 #pragma once
 // XML text to DOM nodes, and DOM nodes to XML text.
 //
-// The parser keeps elements, attributes (namespace declarations included, in
+// Text is read by pugixml; the parser walks its tree once and keeps it, the
+// nodes being views over it until they are built. The parser keeps elements, attributes (namespace declarations included, in
 // the order written) and text; CDATA becomes text; comments, processing
 // instructions and the document type are dropped. Text made only of
 // white space between elements is dropped; an element whose whole content
