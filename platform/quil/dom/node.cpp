@@ -81,6 +81,10 @@ Attribute::Attribute(std::string_view qualifiedName, std::string value, std::str
     splitQualifiedName(qualifiedName, prefix_, name_);
 }
 
+Attribute::Attribute(const AttributeView& read)
+    : name_(read.name), prefix_(read.prefix), namespace_(read.ns ? read.ns : &detail::internNamespace({})),
+      value_(read.value) {}
+
 Attribute::~Attribute() = default;
 
 std::string Attribute::getQualifiedName() const { return prefix_.empty() ? name_ : prefix_ + ":" + name_; }
@@ -418,20 +422,23 @@ void Node::setAttributes(const AttributeView* attributes, std::size_t count) {
     if (type_ != NodeType::Element) throw DomError("a text node has no attributes");
     AttributeList list;
     list.reserve(count);
+    const auto qualified = [](const AttributeView& v) {
+        return v.prefix.empty() ? std::string(v.name) : std::string(v.prefix) + ":" + std::string(v.name);
+    };
     // Names are told apart by a set once there are more than a few.
     std::unordered_set<std::string> seen;
     for (std::size_t i = 0; i < count; ++i) {
         const AttributeView& v = attributes[i];
-        std::string name = v.prefix.empty() ? std::string(v.name) : std::string(v.prefix) + ":" + std::string(v.name);
-        if (name.empty()) throw DomError("an attribute needs a name");
+        if (v.name.empty()) throw DomError("an attribute needs a name");
         bool repeated = false;
         if (count <= 16) {
-            for (const auto& a : list) repeated = repeated || attributeNamed(*a, name);
+            for (std::size_t j = 0; j < i && !repeated; ++j)
+                repeated = attributes[j].name == v.name && attributes[j].prefix == v.prefix;
         } else {
-            repeated = !seen.insert(name).second;
+            repeated = !seen.insert(qualified(v)).second;
         }
-        if (repeated) throw DomError("attribute \"" + name + "\" given twice");
-        SmartPtr<Attribute> a(new Attribute(name, std::string(v.value), *v.ns));
+        if (repeated) throw DomError("attribute \"" + qualified(v) + "\" given twice");
+        SmartPtr<Attribute> a(new Attribute(v));
         if (!a) throw DomError("out of memory while building a document");
         list.push_back(std::move(a));
     }

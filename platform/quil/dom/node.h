@@ -282,6 +282,8 @@ private:
 class QUIL_API Attribute : public RefCount {
 public:
     Attribute(std::string_view qualifiedName, std::string value, std::string_view namespaceName = {});
+    // From the parts of its name as read (no splitting again).
+    explicit Attribute(const AttributeView& read);
     ~Attribute() override;
 
 
