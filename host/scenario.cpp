@@ -21,6 +21,7 @@
 #include "sdk/device.h"
 #include "sdk/pt_plugin.h"
 #include "sdk/rights.h"
+#include "sdk/stand_in.h"
 
 namespace quilhost {
 

@@ -14,6 +14,7 @@
 #include "quil/xul/list_data.h"
 #include "quil/xul/user_agent.h"
 #include "sdk/bypass_settings.h"
+#include "sdk/stand_in.h"
 #include "support/plugin_fixture.h"
 
 namespace basictest {
