@@ -2,6 +2,7 @@
 // and drives it from scenario files.
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -45,6 +46,56 @@ quilhost::Options defaultOptions() {
 void usage(std::ostream& out) {
     out << "usage: quilhost [--package DIR] [--library PATH] SCENARIO...\n";
 }
+
+// One line a command; README.md describes each in full.
+constexpr const char* kCommands[][2] = {
+    {"config KEY VALUE", "set a host configuration value"},
+    {"registry NAME VALUE", "set a registry value of the printer \"quillnest.printer.name\""},
+    {"form NAME WIDTH HEIGHT", "add a custom paper form (micrometres) to that printer"},
+    {"device network|local|none", "give the printer a device over the network, on a local port, or none"},
+    {"device ANSWER VALUE...", "set what the device answers (deptcode, accept, encryption, auth, model, snmp, "
+                               "address, resolve)"},
+    {"rights admin|manage yes|no", "grant or refuse the user's rights"},
+    {"region inch|metric", "the machine's measurement system"},
+    {"osversion MAJOR MINOR", "the machine's OS version"},
+    {"username NAME", "the user's name"},
+    {"model FILE", "load a model description (beside the scenario, else in the package's models)"},
+    {"set FEATURE VALUE ...", "the host applies one transition"},
+    {"defaults GROUP", "the host restores a group's defaults (\"*\" for all)"},
+    {"attach MODE", "attach the three tabs to one document in \"UIMode\" MODE and show it"},
+    {"click ID", "a person clicks a control"},
+    {"toggle ID", "the same, said of a check box"},
+    {"choose ID VALUE", "a person chooses the item with that value"},
+    {"type ID TEXT", "a person types the text into a box"},
+    {"tab ID", "a person selects a tab page"},
+    {"on PAGE ACTION... accept|cancel", "script the next showing of a dialog page"},
+    {"answer messagebox|save|load VALUE", "answer the next message box or file dialog"},
+    {"preprint", "the pre-print handshake; prints \"CancelJob\""},
+    {"print settings [FEATURE ...]", "print settings as FEATURE=VALUE lines"},
+    {"print control ID", "print a control's kind, state, text and list items"},
+    {"print controls PAGE", "print the ids of a page's controls with their kinds"},
+    {"print shown", "print the dialogs and boxes shown since the last \"print shown\""},
+    {"print forms", "print the printer's custom paper forms"},
+    {"print calls [PREFIX]", "print the library's calls into the stand-in's services since the last time"},
+    {"print capabilities", "print the PrintCapabilities document"},
+    {"print ticket 0|1|2", "print the PrintTicket of the settings for a scope"},
+    {"read ticket FILE", "read a PrintTicket file into the settings"},
+    {"echo TEXT", "print the text"},
+};
+
+void help(std::ostream& out) {
+    usage(out);
+    out << "\nRuns each scenario: one command a line; '#' starts a comment line, double quotes\n"
+           "group words, a word beginning with @tmp stands for a scratch folder of the run.\n"
+           "Control ids are the ids of the package's pages, values are the items' values.\n\n"
+           "  --package DIR   the driver package (default: the one this quilhost comes with)\n"
+           "  --library PATH  the tab-plugin library (default: likewise)\n\ncommands:\n";
+    for (const auto& [command, what] : kCommands) {
+        std::string padded = std::string("  ") + command;
+        padded.resize(std::max<std::size_t>(padded.size() + 2, 38), ' ');
+        out << padded << what << "\n";
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +106,7 @@ int main(int argc, char** argv) {
         if ((a == "--package" || a == "--library") && i + 1 < argc) {
             (a == "--package" ? options.packageDir : options.libraryPath) = argv[++i];
         } else if (a == "--help" || a == "-h") {
-            usage(std::cout);
+            help(std::cout);
             return 0;
         } else if (!a.empty() && a[0] == '-') {
             std::cerr << "quilhost: unknown option " << a << "\n";

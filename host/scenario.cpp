@@ -4,6 +4,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +72,9 @@ std::string quote(const std::wstring& text) {
 
 }  // namespace
 
-std::string ScenarioError::text() const { return file + ":" + std::to_string(line) + ": " + reason; }
+std::string ScenarioError::text() const {
+    return line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason;
+}
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -155,8 +160,11 @@ void Runner::expandWords(std::vector<std::string>& words) {
 }
 
 void Runner::runFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw ScenarioError{path, 0, std::strerror(EISDIR)};
+    errno = 0;
     std::ifstream in(path);
-    if (!in) throw ScenarioError{path, 0, "cannot open the scenario"};
+    if (!in) throw ScenarioError{path, 0, errno ? std::strerror(errno) : "cannot be read"};
     const auto slash = path.find_last_of('/');
     scenarioDir_ = slash == std::string::npos ? "." : path.substr(0, slash);
     std::string line;
@@ -611,13 +619,16 @@ void Runner::cmdDefaults(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdPrint(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print calls [PREFIX] | print capabilities | print ticket SCOPE");
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print controls PAGE | print shown | print calls [PREFIX] | print capabilities | print ticket SCOPE");
     const std::string& what = w[1];
     if (what == "settings") {
         printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
     } else if (what == "control") {
         need(w, 3, 3, "print control ID");
         printControl(widen(w[2]));
+    } else if (what == "controls") {
+        need(w, 3, 3, "print controls PAGE");
+        printControls(w[2]);
     } else if (what == "shown") {
         need(w, 2, 2, "print shown");
         printShown();
@@ -692,6 +703,22 @@ void Runner::printControl(const std::wstring& id) {
                  << quote(toolkit_->localize(item.getText())) << " " << stateName(item.getState()) << "\n";
         }
     }
+}
+
+void Runner::printControls(const std::string& page) {
+    const std::wstring address = pageAddress(page);
+    // A page of a tab is an overlay of the preferences' document; a dialog's
+    // page is a document of its own. Either is loaded apart from the run's
+    // document, so listing it changes nothing.
+    const SmartPtr<Quil::Dom::Node> root =
+        Quil::Dom::parseDocument(std::string_view(toolkit_->resolveBytes(address)), 0);
+    const bool overlay = root->localName() == "overlay";
+    SmartPtr<XUL::GUI> document = XUL::GUI::create(toolkit_);
+    if (overlay) document->addOverlay(std::wstring(L"chrome://base/content/main.xul"));
+    document->addOverlay(address);
+    for (const auto& c : document->getControls())
+        if (!c->getId().empty() && c->getSourceAddress() == address)
+            out_ << narrow(c->getId()) << ": " << narrow(c->getTag()) << "\n";
 }
 
 void Runner::printShown() {

@@ -18,7 +18,8 @@ class PTPlugin;
 
 namespace quilhost {
 
-// A failure that names where in the scenario it happened.
+// A failure that names where in the scenario it happened (line 0: the file
+// itself).
 struct ScenarioError {
     std::string file;
     int line = 0;
@@ -71,6 +72,8 @@ private:
     // The PrintTicket side of the "basic" plugin (the plugins made if none are).
     PTPlugin& ticketPlugin();
     void printControl(const std::wstring& id);
+    // The ids of a page's controls with their kinds, in page order.
+    void printControls(const std::string& page);
     void printSettings(const std::vector<std::string>& features);
     void printShown();
     std::wstring pageAddress(const std::string& page) const;
