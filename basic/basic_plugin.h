@@ -166,4 +166,7 @@ private:
     UIHost& uiHost() const;
     // "PrintJob" is "Private" and "PrivatePrintPassword" is empty.
     bool privateJobWithoutPassword() const;
+    // The document prints on its own size, one page a sheet, not as a
+    // booklet: the percentage box then shows 100.
+    bool printsDocumentSizeOnePerSheet() const;
 };

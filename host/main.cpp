@@ -75,6 +75,7 @@ constexpr const char* kCommands[][2] = {
     {"print control ID", "print a control's kind, state, text and list items"},
     {"print controls PAGE", "print the ids of a page's controls with their kinds"},
     {"print shown", "print the dialogs and boxes shown since the last \"print shown\""},
+    {"print tabselected", "print the plugins that reported their tab selected since the last time"},
     {"print forms", "print the printer's custom paper forms"},
     {"print calls [PREFIX]", "print the library's calls into the stand-in's services since the last time"},
     {"print capabilities", "print the PrintCapabilities document"},

@@ -245,6 +245,10 @@ void Runner::ensureHost() {
     if (host_) return;
     host_ = Quil::makeObject<UIHost>();
     host_->setToolkit(toolkit_);
+    // The driver's own folder is the package's, as an installed driver's is;
+    // a scenario may name another with `config`.
+    host_->getConfig()["quillnest.driver.path"] = options_.packageDir + "/driver";
+    host_->getConfig()["quillnest.driver.prefix"] = "zC";
 }
 
 Model& Runner::model() {
@@ -410,6 +414,9 @@ void Runner::cmdModel(const std::vector<std::string>& w) {
 }
 
 void Runner::checkFeatureValue(const std::string& feature, const std::string& value) {
+    // A model-description option holds text: the host may switch it as it
+    // switches printer models.
+    if (model().isDescriptionOption(feature)) return;
     const Model::Feature* f = model().findFeature(feature);
     if (!f) fail("unknown option \"" + feature + "\"");
     if (f->isList && std::find(f->options.begin(), f->options.end(), value) == f->options.end())
@@ -619,7 +626,7 @@ void Runner::cmdDefaults(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdPrint(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print controls PAGE | print shown | print calls [PREFIX] | print capabilities | print ticket SCOPE");
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print controls PAGE | print shown | print tabselected | print calls [PREFIX] | print capabilities | print ticket SCOPE");
     const std::string& what = w[1];
     if (what == "settings") {
         printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
@@ -632,6 +639,9 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
     } else if (what == "shown") {
         need(w, 2, 2, "print shown");
         printShown();
+    } else if (what == "tabselected") {
+        need(w, 2, 2, "print tabselected");
+        printTabSelections();
     } else if (what == "forms") {
         need(w, 2, 2, "print forms");
         ensureHost();
@@ -685,6 +695,8 @@ void Runner::printControl(const std::wstring& id) {
          << " enabled=" << boolText(c->isEnabled());
     if (SmartPtr<XUL::Toggle> t{c}) out_ << " checked=" << boolText(t->isChecked());
     if (SmartPtr<XUL::TextBox> t{c}) out_ << " text=" << quote(t->getDisplayText());
+    if (SmartPtr<XUL::IntegerTextBox> n{SmartPtr<XUL::TextBox>(c)})
+        out_ << " range=" << n->getMinimum() << ".." << n->getMaximum() << " maxlength=" << n->getMaxLength();
     if (SmartPtr<XUL::Label> l{c}) out_ << " label=" << quote(toolkit_->localize(l->getLabel()));
     if (SmartPtr<XUL::Button> b{c}) out_ << " label=" << quote(toolkit_->localize(b->getLabel()));
     if (SmartPtr<XUL::TabPanel> p{c}) {
@@ -719,6 +731,18 @@ void Runner::printControls(const std::string& page) {
     for (const auto& c : document->getControls())
         if (!c->getId().empty() && c->getSourceAddress() == address)
             out_ << narrow(c->getId()) << ": " << narrow(c->getTag()) << "\n";
+}
+
+void Runner::printTabSelections() {
+    ensureHost();
+    const auto& selections = host_->tabSelections();
+    for (; tabSelectionsPrinted_ < selections.size(); ++tabSelectionsPrinted_) {
+        const Quil::IPlugin* selected = selections[tabSelectionsPrinted_];
+        std::string name = "?";
+        for (const auto& p : plugins_)
+            if (static_cast<const Quil::IPlugin*>(p.get()) == selected) name = p->GetName();
+        out_ << "tabSelected " << name << "\n";
+    }
 }
 
 void Runner::printShown() {
