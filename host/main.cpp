@@ -52,6 +52,7 @@ constexpr const char* kCommands[][2] = {
     {"config KEY VALUE", "set a host configuration value"},
     {"registry NAME VALUE", "set a registry value of the printer \"quillnest.printer.name\""},
     {"form NAME WIDTH HEIGHT", "add a custom paper form (micrometres) to that printer"},
+    {"spoolerform NAME WIDTH HEIGHT", "add a form (thousandths of a millimetre) to that printer's spooler forms"},
     {"device network|local|none", "give the printer a device over the network, on a local port, or none"},
     {"device ANSWER VALUE...", "set what the device answers (deptcode, accept, encryption, auth, model, snmp, "
                                "address, resolve)"},

@@ -71,7 +71,8 @@ private:
     void createPlugins();
     // The PrintTicket side of the "basic" plugin (the plugins made if none are).
     PTPlugin& ticketPlugin();
-    void printControl(const std::wstring& id);
+    // A control of the document, of the GUI given, or of a dialog open now.
+    void printControl(const std::wstring& id, const Quil::SmartPtr<Quil::XUL::GUI>& in = nullptr);
     // The ids of a page's controls with their kinds, in page order.
     void printControls(const std::string& page);
     void printSettings(const std::vector<std::string>& features);
