@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/scenario.h"
+#include "quil/exception.h"
 
 // Where the package and the library are, from the folder of the program: an
 // installed tree keeps them at these places relative to it, wherever it was
@@ -130,6 +131,11 @@ int main(int argc, char** argv) {
     } catch (const quilhost::ScenarioError& e) {
         std::cout.flush();
         std::cerr << "quilhost: " << e.text() << "\n";
+        return 1;
+    } catch (const Quil::Exception& e) {
+        // The package itself (its locale table) is damaged.
+        std::cout.flush();
+        std::cerr << "quilhost: " << e.message() << "\n";
         return 1;
     }
     return 0;
