@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <locale>
 #include <ostream>
 #include <sstream>
 
@@ -42,6 +44,14 @@ void need(const std::vector<std::string>& w, std::size_t min, std::size_t max, c
 }
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
+
+// A float box's bound or step, to the six digits a float carries.
+std::string number(double value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::setprecision(6) << value;
+    return out.str();
+}
 
 const char* stateName(int state) {
     switch (state) {
@@ -195,6 +205,8 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdAttach(w);
     } else if (c == "click" || c == "toggle" || c == "choose" || c == "type" || c == "tab") {
         cmdUserAction(w);
+    } else if (c == "enable") {
+        cmdEnable(w);
     } else if (c == "on") {
         cmdOn(w);
     } else if (c == "answer") {
@@ -465,6 +477,14 @@ void Runner::cmdUserAction(const std::vector<std::string>& w) {
     }
 }
 
+void Runner::cmdEnable(const std::vector<std::string>& w) {
+    need(w, 2, 2, "enable ID");
+    if (!gui_) fail("no document: attach first");
+    SmartPtr<XUL::Visible> control = gui_->findControl(widen(w[1]));
+    if (!control) fail("unknown control \"" + w[1] + "\"");
+    control->enable();
+}
+
 std::wstring Runner::pageAddress(const std::string& page) const {
     std::string address = page;
     if (address.rfind("chrome://", 0) != 0) {
@@ -507,6 +527,19 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             script.steps.push_back(XUL::ScriptStep::type(widen(id), widen(value)));
         } else if (kind == "tab") {
             script.steps.push_back(XUL::ScriptStep::selectTab(widen(id)));
+        } else if (kind == "print" && eq == std::string::npos) {
+            const std::wstring control = widen(id);
+            script.steps.push_back(XUL::ScriptStep::run(
+                [this, control](XUL::UserAgent& agent) { printControl(control, agent.getGUI()); }));
+        } else if (kind == "settings" && eq == std::string::npos) {
+            std::vector<std::string> features;
+            for (std::size_t start = 0; start <= id.size();) {
+                const auto comma = std::min(id.find(',', start), id.size());
+                if (comma == start) fail("an empty feature name in \"" + a + "\"");
+                features.push_back(id.substr(start, comma - start));
+                start = comma + 1;
+            }
+            script.steps.push_back(XUL::ScriptStep::run([this, features](XUL::UserAgent&) { printSettings(features); }));
         } else {
             fail("unknown dialog action \"" + a + "\"");
         }
@@ -659,9 +692,10 @@ void Runner::printSettings(const std::vector<std::string>& features) {
     }
 }
 
-void Runner::printControl(const std::wstring& id) {
+void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& first) {
     if (!gui_) fail("no document: attach first");
-    SmartPtr<XUL::Visible> c = gui_->findControl(id);
+    SmartPtr<XUL::Visible> c = first ? first->findControl(id) : SmartPtr<XUL::Visible>();
+    if (!c) c = gui_->findControl(id);
     if (!c) {
         // A control of a dialog still open.
         for (auto* d : toolkit_->getModalStack()) {
@@ -673,6 +707,9 @@ void Runner::printControl(const std::wstring& id) {
          << " enabled=" << boolText(c->isEnabled());
     if (SmartPtr<XUL::Toggle> t{c}) out_ << " checked=" << boolText(t->isChecked());
     if (SmartPtr<XUL::TextBox> t{c}) out_ << " text=" << quote(t->getDisplayText());
+    if (SmartPtr<XUL::FloatTextBox> f{c})
+        out_ << " range=" << number(f->getMinimum()) << ".." << number(f->getMaximum())
+             << " decimals=" << f->getDecimals() << " step=" << number(f->getIncrement());
     if (SmartPtr<XUL::Label> l{c}) out_ << " label=" << quote(toolkit_->localize(l->getLabel()));
     if (SmartPtr<XUL::Button> b{c}) out_ << " label=" << quote(toolkit_->localize(b->getLabel()));
     if (SmartPtr<XUL::TabPanel> p{c}) {

@@ -57,6 +57,7 @@ private:
     void cmdSet(const std::vector<std::string>& w);
     void cmdAttach(const std::vector<std::string>& w);
     void cmdUserAction(const std::vector<std::string>& w);
+    void cmdEnable(const std::vector<std::string>& w);
     void cmdOn(const std::vector<std::string>& w);
     void cmdAnswer(const std::vector<std::string>& w);
     void cmdPreprint(const std::vector<std::string>& w);
@@ -70,7 +71,9 @@ private:
     void createPlugins();
     // The PrintTicket side of the "basic" plugin (the plugins made if none are).
     PTPlugin& ticketPlugin();
-    void printControl(const std::wstring& id);
+    // A control of the document or of a dialog still open; `first` (a
+    // dialog's own document) is searched before them.
+    void printControl(const std::wstring& id, const Quil::SmartPtr<Quil::XUL::GUI>& first = {});
     void printSettings(const std::vector<std::string>& features);
     void printShown();
     std::wstring pageAddress(const std::string& page) const;

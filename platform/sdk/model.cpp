@@ -89,8 +89,10 @@ void Model::check() const {
         }
     }
 
-    std::set<std::string> groups;
+    std::set<std::string> groups, dialogs;
     for (const auto& g : description_.groups) {
+        if (!g.dialog.empty() && !dialogs.insert(g.dialog).second)
+            fail("dialog " + quoted(g.dialog) + " is named by two groups");
         if (g.name.empty()) fail("a group has no name");
         if (g.name == kAllGroup) fail("group " + quoted(kAllGroup) + " stands for every feature and cannot be declared");
         if (!groups.insert(g.name).second) fail("group " + quoted(g.name) + " is declared twice");
@@ -158,6 +160,13 @@ std::vector<std::string> Model::groupMembers(const std::string& group) const {
     for (const auto& g : description_.groups)
         if (g.name == group) return g.members;
     throw Quil::Exception(description_.source + ": the model has no group " + quoted(group));
+}
+
+std::vector<std::string> Model::dialogMembers(const std::string& dialog) const {
+    if (!dialog.empty())
+        for (const auto& g : description_.groups)
+            if (g.dialog == dialog) return g.members;
+    return {};
 }
 
 Quil::Properties Model::defaults() const {

@@ -54,9 +54,13 @@ public:
         std::string option;
         std::vector<Condition> conditions;
     };
+    // Features reset together. A group may name the dialog whose edit
+    // scope it is (its dependency context id, "dlg_margins"): when a scope
+    // opens for that dialog the host reports the members' options.
     struct Group {
         std::string name;
         std::vector<std::string> members;
+        std::string dialog;
     };
     // What a model description declares. `source` names the description (its
     // file) in every message about it.
@@ -130,6 +134,8 @@ public:
     // Raises Quil::Exception for a group the model does not have.
     std::vector<std::string> groupMembers(const std::string& group) const;
     bool hasGroup(const std::string& group) const;
+    // The members of the group that names the dialog; empty when none does.
+    std::vector<std::string> dialogMembers(const std::string& dialog) const;
     // Every feature's default and every description option's value.
     Quil::Properties defaults() const;
     const Quil::Properties& customisation() const { return customisation_; }

@@ -119,9 +119,10 @@ private:
 
     void readGroups(const pugi::xml_node& section, Model::Description& d) const {
         eachChild(section, "group", [&](const pugi::xml_node& n) {
-            allowAttributes(n, {"name"});
+            allowAttributes(n, {"name", "dialog"});
             Model::Group g;
             g.name = required(n, "name");
+            g.dialog = n.attribute("dialog").value();
             eachChild(n, "member", [&](const pugi::xml_node& m) {
                 allowAttributes(m, {"feature"});
                 g.members.push_back(required(m, "feature"));

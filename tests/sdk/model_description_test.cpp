@@ -64,6 +64,8 @@ TEST(ModelDescription, RefusedDescriptionsNameTheFileAndTheCulprit) {
          {"\"booklet\"", "unknown feature \"Fold\""}},
         {wrap("<groups><group name='*'/></groups>"), {"\"*\""}},
         {wrap("<groups><group name='g'/><group name='g'/></groups>"), {"\"g\"", "twice"}},
+        {wrap("<groups><group name='g' dialog='dlg_x'/><group name='h' dialog='dlg_x'/></groups>"),
+         {"\"dlg_x\"", "two groups"}},
         {wrap("<features>" + list + "</features><permissions><forbid feature='Fold' option='Fold'>"
               "<when feature='Paper' option='A4'/></forbid></permissions>"),
          {"unknown feature \"Fold\""}},
@@ -207,6 +209,9 @@ TEST_F(DefaultModel, CarriesTheOptionsTheTabsUse) {
         EXPECT_TRUE(model->isDescriptionOption(d)) << d;
     EXPECT_TRUE(model->hasGroup("booklet"));
     EXPECT_TRUE(model->hasGroup("custom_margins"));
+    EXPECT_EQ(model->dialogMembers("dlg_bookletdetails"), model->groupMembers("booklet"));
+    EXPECT_EQ(model->dialogMembers("dlg_margins"), model->groupMembers("custom_margins"));
+    EXPECT_TRUE(model->dialogMembers("dlg_twincolourdetail").empty());
     for (const char* k : {"SNMPSupported", "ModelSelection", "SNMPCommunityName", "LocalDiscoveryIP"})
         EXPECT_TRUE(model->customisation().exists(k)) << k;
 }
