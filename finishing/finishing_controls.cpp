@@ -1,8 +1,10 @@
+#include "finishing/booklet_dialog.h"
 #include "finishing/finishing_plugin.h"
 
 namespace Quil::XUL {
 
-void FinishingPlugin::OnBookletDetailsClicked(Quil::EventArg<Button>) {}
+// Each dialog runs inside its constructor and is gone when the slot returns.
+void FinishingPlugin::OnBookletDetailsClicked(Quil::EventArg<Button>) { BookletDialog dialog(&uiHost()); }
 
 void FinishingPlugin::OnCustomMarginClicked(Quil::EventArg<Button>) {}
 

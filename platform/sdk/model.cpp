@@ -89,10 +89,19 @@ void Model::check() const {
         }
     }
 
-    std::set<std::string> groups, dialogs;
+    std::set<std::string> dialogs;
+    for (const auto& d : description_.dialogs) {
+        if (d.name.empty()) fail("a dialog has no name");
+        if (!dialogs.insert(d.name).second) fail("dialog " + quoted(d.name) + " is declared twice");
+        std::set<std::string> members;
+        for (const auto& m : d.members) {
+            if (!features.count(m)) fail("dialog " + quoted(d.name) + " names the unknown feature " + quoted(m));
+            if (!members.insert(m).second) fail("dialog " + quoted(d.name) + " names feature " + quoted(m) + " twice");
+        }
+    }
+
+    std::set<std::string> groups;
     for (const auto& g : description_.groups) {
-        if (!g.dialog.empty() && !dialogs.insert(g.dialog).second)
-            fail("dialog " + quoted(g.dialog) + " is named by two groups");
         if (g.name.empty()) fail("a group has no name");
         if (g.name == kAllGroup) fail("group " + quoted(kAllGroup) + " stands for every feature and cannot be declared");
         if (!groups.insert(g.name).second) fail("group " + quoted(g.name) + " is declared twice");
@@ -163,9 +172,8 @@ std::vector<std::string> Model::groupMembers(const std::string& group) const {
 }
 
 std::vector<std::string> Model::dialogMembers(const std::string& dialog) const {
-    if (!dialog.empty())
-        for (const auto& g : description_.groups)
-            if (g.dialog == dialog) return g.members;
+    for (const auto& d : description_.dialogs)
+        if (d.name == dialog) return d.members;
     return {};
 }
 

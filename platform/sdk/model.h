@@ -54,13 +54,12 @@ public:
         std::string option;
         std::vector<Condition> conditions;
     };
-    // Features reset together. A group may name the dialog whose edit
-    // scope it is (its dependency context id, "dlg_margins"): when a scope
-    // opens for that dialog the host reports the members' options.
+    // Features reset together; also the features of a dialog (`name` its
+    // dependency context id, "dlg_margins") that the host reports when an
+    // edit scope opens for it.
     struct Group {
         std::string name;
         std::vector<std::string> members;
-        std::string dialog;
     };
     // What a model description declares. `source` names the description (its
     // file) in every message about it.
@@ -70,6 +69,7 @@ public:
         std::vector<std::pair<std::string, std::string>> descriptionOptions;
         std::vector<Feature> features;
         std::vector<Group> groups;
+        std::vector<Group> dialogs;
         std::vector<Rule> rules;
         std::vector<std::pair<std::string, std::string>> customisation;
     };
@@ -134,7 +134,7 @@ public:
     // Raises Quil::Exception for a group the model does not have.
     std::vector<std::string> groupMembers(const std::string& group) const;
     bool hasGroup(const std::string& group) const;
-    // The members of the group that names the dialog; empty when none does.
+    // The features the description gives the dialog; empty when none.
     std::vector<std::string> dialogMembers(const std::string& dialog) const;
     // Every feature's default and every description option's value.
     Quil::Properties defaults() const;

@@ -60,8 +60,8 @@ public:
     // Edit scopes of dialogs. The context names the dialog of the next scope
     // opened ("dependency", "dlg_bookletdetails"), or of the innermost scope
     // when that was opened without one. Once a scope belongs to a dialog that
-    // a group of the model names (Model::Group::dialog), the host reports the
-    // dialog's options: one apply of every member := its current option,
+    // the model description lists (Model::dialogMembers), the host reports
+    // the dialog's options: one apply of every member := its current option,
     // announcing all, so the open dialog shows the stored values. What its
     // handlers post on that report lands inside the scope.
     void SetDependencyContext(const std::string& kind, const std::string& dialogId);

@@ -240,13 +240,21 @@ TEST_F(Scopes, RollbackRestoresAndAnnouncesWhatChangedBack) {
     EXPECT_EQ(host->currentDependencyContext(), (std::pair<std::string, std::string>{"dependency", "dlg_bookletdetails"}));
 }
 
-// A model whose "booklet" group names its dialog: the host reports the
-// group's options once a scope belongs to that dialog, whichever of the
-// context and the scope comes first.
-TEST(DialogScopes, TheHostReportsTheOptionsOfTheDialogWhoseScopeOpens) {
+// The small model with the dialog "dlg_booklet" showing Paper and Fold.
+std::string dialogModel() {
     std::string xml = sdktest::kSmallModel;
-    const std::string plain = "<group name=\"booklet\">";
-    xml.replace(xml.find(plain), plain.size(), "<group name=\"booklet\" dialog=\"dlg_booklet\">");
+    const std::string end = "</groups>";
+    xml.insert(xml.find(end) + end.size(),
+               "<dialogs><dialog name=\"dlg_booklet\"><member feature=\"Paper\"/><member feature=\"Fold\"/>"
+               "</dialog></dialogs>");
+    return xml;
+}
+
+// A model that gives a dialog two features: the host reports them once a
+// scope belongs to that dialog, whichever of the context and the scope
+// comes first.
+TEST(DialogScopes, TheHostReportsTheOptionsOfTheDialogWhoseScopeOpens) {
+    const std::string xml = dialogModel();
     struct Case {
         const char* name;
         std::function<void(UIHost&)> open;
@@ -290,9 +298,7 @@ TEST(DialogScopes, TheHostReportsTheOptionsOfTheDialogWhoseScopeOpens) {
 
 // What a dialog's handler posts on the report is undone with its scope.
 TEST(DialogScopes, WhatTheReportLeadsToIsRolledBack) {
-    std::string xml = sdktest::kSmallModel;
-    const std::string plain = "<group name=\"booklet\">";
-    xml.replace(xml.find(plain), plain.size(), "<group name=\"booklet\" dialog=\"dlg_booklet\">");
+    const std::string xml = dialogModel();
     auto host = Quil::makeObject<UIHost>(Model::parse(xml, "small.xml"));
     Log log;
     Recorder rec{log};
