@@ -83,10 +83,6 @@ TEST_F(BookletDialog, APageThatCannotBeOpenedRunsNothing) {
     EXPECT_TRUE(toolkit->getShown().empty());
 }
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
 
 // Which item the layout list selects for the model's "PaperSize".
 struct LayoutCase {

@@ -12,6 +12,12 @@
 
 namespace finishing_test {
 
+// The name of a table's case, for the tests' names.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
 struct DialogFixture : FinishingTab {
     // The dialog open at the moment, for the steps.
     SmartPtr<XUL::GUI> dialog;
