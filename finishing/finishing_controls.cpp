@@ -1,12 +1,13 @@
 #include "finishing/booklet_dialog.h"
 #include "finishing/finishing_plugin.h"
+#include "finishing/margins_dialog.h"
 
 namespace Quil::XUL {
 
 // Each dialog runs inside its constructor and is gone when the slot returns.
 void FinishingPlugin::OnBookletDetailsClicked(Quil::EventArg<Button>) { BookletDialog dialog(&uiHost()); }
 
-void FinishingPlugin::OnCustomMarginClicked(Quil::EventArg<Button>) {}
+void FinishingPlugin::OnCustomMarginClicked(Quil::EventArg<Button>) { MarginsDialog dialog(&uiHost()); }
 
 void FinishingPlugin::On2SidePrintingChanged(ModelSelectionChange&) {}
 
