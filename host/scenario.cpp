@@ -402,14 +402,36 @@ void Runner::cmdRights(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdModel(const std::vector<std::string>& w) {
-    need(w, 2, 2, "model FILE");
+    if (w.size() < 2) fail("usage: model FILE [OPTION=VALUE ...]");
     ensureHost();
     std::string path = w[1];
     if (path.empty() || path[0] != '/') {
         const std::string local = scenarioDir_ + "/" + path;
         path = std::ifstream(local) ? local : options_.packageDir + "/models/" + path;
     }
-    host_->SetModel(Model::load(path));
+    if (w.size() == 2) {
+        host_->SetModel(Model::load(path));
+        return;
+    }
+    // The same model with other model-description values: another printer
+    // model of the family.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail("the model description \"" + w[1] + "\" cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    Model::Description d = Model::parseDescription(text.str(), path);
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        const auto eq = w[i].find('=');
+        if (eq == std::string::npos || eq == 0) fail("a model-description value is OPTION=VALUE, not \"" + w[i] + "\"");
+        const std::string name = w[i].substr(0, eq);
+        auto it = std::find_if(d.descriptionOptions.begin(), d.descriptionOptions.end(),
+                               [&](const auto& o) { return o.first == name; });
+        if (it == d.descriptionOptions.end()) fail("the model has no model-description option \"" + name + "\"");
+        it->second = w[i].substr(eq + 1);
+    }
+    Quil::SmartPtr<Model> model(new Model(std::move(d)));
+    if (!model) fail("out of memory while building the model");
+    host_->SetModel(model);
 }
 
 void Runner::checkFeatureValue(const std::string& feature, const std::string& value) {
