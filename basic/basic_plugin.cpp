@@ -1,5 +1,6 @@
 #include "basic/basic_plugin.h"
 
+#include "quil/exception.h"
 #include "sdk/private_print.h"
 
 BasicPlugin::BasicPlugin(Quil::Host* host, const std::string& /*name*/, const Quil::Properties& dictionary,
@@ -17,6 +18,8 @@ void BasicPlugin::AttachGUI(Quil::SmartPtr<Quil::XUL::GUI> attached) {
     gui = attached;
     const Quil::Property* modeEntry = uiHost().getConfig().find("UIMode");
     const std::string mode = modeEntry ? modeEntry->text() : std::string();
+    if (!gui && (mode == "DocProp" || mode == "PDC" || mode == "PrePrint"))
+        throw Quil::Exception("the Basic tab was attached without a GUI");
     if (mode == "DocProp" || mode == "PDC") {
         gui->addOverlay(L"chrome://base/content/main.xul");
         gui->addOverlay(L"chrome://base/content/tab_basic.xul");

@@ -137,11 +137,7 @@ void BasicPlugin::OnTabPanelShown(Quil::EventArg<Quil::XUL::Visible>) {
         }
     } else {
         manualScalingValue->disable();
-        const std::string original = model->GetOption("OriginalPaperSize").text();
-        const std::string print = model->GetOption("PrintPaperSize").text();
-        if ((print == "Original" || print == original) && model->GetOption("Nin1").text() == "None" &&
-            model->GetOption("_2SidePrinting").text() != "Booklet")
-            manualScalingValue->setText(L"100");
+        if (printsDocumentSizeOnePerSheet()) manualScalingValue->setText(L"100");
     }
 
     RelabelCustomPaperEntries();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "basic/basic_plugin.h"
+#include "basic/list_choice.h"
 #include "forms/custom_paper_limits.h"
 #include "quil/services/system.h"
 #include "quil/strings.h"
@@ -16,10 +17,6 @@ using Quil::XUL::DefaultListData;
 
 const wchar_t kOriginalPrefix[] = L"OPS_";
 const wchar_t kPrintPrefix[] = L"PPS_";
-
-SmartPtr<DefaultListData> listOf(const SmartPtr<Quil::XUL::ComboBox>& combo) {
-    return combo ? SmartPtr<DefaultListData>(combo->getData()) : nullptr;
-}
 
 bool hasPrefix(const std::wstring& value, const wchar_t* prefix) { return value.rfind(prefix, 0) == 0; }
 
@@ -126,7 +123,7 @@ void BasicPlugin::ReloadCustomPapers() {
 }
 
 void BasicPlugin::AppendCustomPaperEntries() {
-    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    auto original = ListOf(originalPaperSize), print = ListOf(printPaperSize);
     for (const Form& f : customPapers) {
         if (original) original->pushBack(f.name, kOriginalPrefix + f.name);
         if (print) print->pushBack(f.name, kPrintPrefix + f.name);
@@ -134,7 +131,7 @@ void BasicPlugin::AppendCustomPaperEntries() {
 }
 
 void BasicPlugin::RelabelCustomPaperEntries() {
-    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    auto original = ListOf(originalPaperSize), print = ListOf(printPaperSize);
     std::wstring unit = uiHost().GetModel()->GetOption("CusPapSizUnit").wtext();
     if (unit == L"RegionUnit") unit = Quil::isInchRegion() ? L"INCH" : L"MM";
     const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::Inches;
@@ -152,7 +149,7 @@ void BasicPlugin::RelabelCustomPaperEntries() {
 void BasicPlugin::OnSettingsImported(ImportExportEventArg) {
     UIHost& host = uiHost();
     ReloadCustomPapers();
-    auto original = listOf(originalPaperSize), print = listOf(printPaperSize);
+    auto original = ListOf(originalPaperSize), print = ListOf(printPaperSize);
     // Before the tab was loaded there are no lists to rebuild.
     if (!original || !print) return;
     Remembered ro = remember(*original), rp = remember(*print);
@@ -175,7 +172,7 @@ void RebuildCustomPaperEntriesOnListAccept(UIHost& host, SmartPtr<Quil::XUL::GUI
     SmartPtr<Quil::XUL::GUI> document = listDialogDocument ? listDialogDocument->getParent() : nullptr;
     SmartPtr<Quil::XUL::ComboBox> originalBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"OriginalPaperSize")) : nullptr;
     SmartPtr<Quil::XUL::ComboBox> printBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"PrintPaperSize")) : nullptr;
-    auto original = listOf(originalBox), print = listOf(printBox);
+    auto original = ListOf(originalBox), print = ListOf(printBox);
     const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::InchesFromList;
     UpdatingBracket updating(host);
     // The lists live on the Basic tab; a document without it has none.

@@ -26,6 +26,13 @@ bool trueText(const Quil::Property& p) { return p == "true" || p == "True"; }
 void ConvertSchedulePrintDateTime(Quil::Property& settings) {
     const std::string d = settings["SchedulePrintDate"].text();
     const std::string t = settings["SchedulePrintTime"].text();
+    // No date chosen (the model's fields start empty): the job is scheduled
+    // without a moment, and none is made up or kept from an earlier ticket.
+    if (d.empty()) {
+        settings.remove("SchedulePrintDateTime");
+        settings.remove("Scheduled");
+        return;
+    }
     const int year = ToInt(part(d, 0, 4)), month = ToInt(part(d, 4, 2)), day = ToInt(part(d, 6, 2));
     const int hour = ToInt(part(t, 0, 2)), minute = ToInt(part(t, 2, 2));
     Quil::DateTime when(settings["SchedulePrintDate"].toUnsigned(), 0);

@@ -4,7 +4,8 @@
 
 // "SchedulePrintDateTime" := the time value of "SchedulePrintDate" (eight
 // digits: year, month, day) and "SchedulePrintTime" (four: hour, minute);
-// then "Scheduled" goes. A field whose place lies past the end of its text
-// reads as 0. Fields that name no moment make Quil::DateTime raise
-// Quil::Exception, which reaches the caller.
+// then "Scheduled" goes. An empty date means no moment was chosen: no
+// "SchedulePrintDateTime" is left. Otherwise a field whose place lies past
+// the end of its text reads as 0, and fields that name no moment make
+// Quil::DateTime raise Quil::Exception, which reaches the caller.
 void ConvertSchedulePrintDateTime(Quil::Property& settings);

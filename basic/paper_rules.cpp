@@ -1,6 +1,7 @@
 #include "basic/paper_rules.h"
 
 #include "basic/basic_plugin.h"
+#include "basic/list_choice.h"
 #include "quil/exception.h"
 #include "quil/services/system.h"
 #include "quil/strings.h"
@@ -16,18 +17,6 @@ using Quil::XUL::DefaultListData;
 
 const char kBookletDetailsPage[] = "chrome://base/content/dlg_bookletdetails.xul";
 
-SmartPtr<DefaultListData> listOf(const SmartPtr<ComboBox>& combo) {
-    return combo ? SmartPtr<DefaultListData>(combo->getData()) : nullptr;
-}
-
-// The value of the item a choice landed on, or empty text when there is none.
-std::wstring chosenValue(const Quil::EventArg<ComboBox>& e) {
-    auto list = listOf(e.sender);
-    if (!list || e.index < 0) return std::wstring();
-    auto item = list->itemAt(static_cast<std::size_t>(e.index));
-    return item ? item->getValue() : std::wstring();
-}
-
 bool hasPrefix(const std::wstring& value, const wchar_t* prefix) { return value.rfind(prefix, 0) == 0; }
 
 std::string defaultPaper() { return Quil::isInchRegion() ? "Letter" : "A4"; }
@@ -35,7 +24,7 @@ std::string defaultPaper() { return Quil::isInchRegion() ? "Letter" : "A4"; }
 // A source that stands for a drawer with its facts in the model. "Auto" and
 // "Bypass" have none; neither has a source whose paper the model does not
 // record (a manual feed read from a ticket), so nothing empty is copied from
-// it and nothing is compared with it.
+// it, and a size that comes with it from a ticket is not compared with it.
 bool isDrawerWithFacts(const Model& model, const std::string& source) {
     if (source == "Auto" || source == "Bypass") return false;
     return !model.GetOption(source + "_PaperSize").text().empty();
@@ -43,11 +32,13 @@ bool isDrawerWithFacts(const Model& model, const std::string& source) {
 
 // A paper chosen that the chosen drawer does not hold, as the model stores
 // the drawer's `fact` ("_PaperSize", "_PaperType"), moves the source to
-// "Auto".
+// "Auto". A source whose paper the model does not record holds nothing the
+// person could pick, so it goes too: the source list cannot show it, and the
+// job must not keep a feed the tab no longer shows.
 void leaveDrawerUnlessItHolds(const Model& model, const char* fact, const std::string& value,
                               Quil::State::Transition& t) {
     const std::string source = model.GetOption("PaperSource").text();
-    if (isDrawerWithFacts(model, source) && value != model.GetOption(source + fact).text())
+    if (source != "Auto" && source != "Bypass" && value != model.GetOption(source + fact).text())
         t.assign("PaperSource", "Auto");
 }
 
@@ -77,10 +68,10 @@ std::string NormalizeRotatedPaperName(std::string name) {
 // --- Choices in the lists ---
 
 void BasicPlugin::OnOriginalPaperSizeSelected(Quil::EventArg<ComboBox> e) {
-    const std::wstring value = chosenValue(e);
+    const std::wstring value = ChosenValue(e);
     Quil::State::Transition t;
     if (value.find(L"OPS_") != std::wstring::npos || value.find(L"PPS_") != std::wstring::npos) {
-        auto list = listOf(e.sender);
+        auto list = ListOf(e.sender);
         auto selected = list ? list->selectedItem() : nullptr;
         const std::wstring entry = selected ? selected->getValue() : value;
         t.assign("OriginalPaperSize", "Custom");
@@ -95,7 +86,7 @@ void BasicPlugin::OnOriginalPaperSizeSelected(Quil::EventArg<ComboBox> e) {
 void BasicPlugin::OnPrintPaperSizeSelected(Quil::EventArg<ComboBox> e) {
     UIHost& host = uiHost();
     auto model = host.GetModel();
-    std::string value = Quil::narrow(chosenValue(e));
+    std::string value = Quil::narrow(ChosenValue(e));
     Quil::State::Transition t;
     if (value.find("PPS_") != std::string::npos) {
         t.assign("CustomPrintPaperSize", value.substr(4));
@@ -112,7 +103,7 @@ void BasicPlugin::OnPrintPaperSizeSelected(Quil::EventArg<ComboBox> e) {
 void BasicPlugin::OnPaperSourceSelected(Quil::EventArg<ComboBox> e) {
     UIHost& host = uiHost();
     auto model = host.GetModel();
-    const std::string source = Quil::narrow(chosenValue(e));
+    const std::string source = Quil::narrow(ChosenValue(e));
     Quil::State::Transition t;
     t.assign("PaperSource", source);
     if (isDrawerWithFacts(*model, source)) {
@@ -129,7 +120,7 @@ void BasicPlugin::OnPaperSourceSelected(Quil::EventArg<ComboBox> e) {
 void BasicPlugin::OnPaperTypeSelected(Quil::EventArg<ComboBox> e) {
     UIHost& host = uiHost();
     auto model = host.GetModel();
-    const std::string type = Quil::narrow(chosenValue(e));
+    const std::string type = Quil::narrow(ChosenValue(e));
     Quil::State::Transition t;
     t.assign("PaperType", type);
     leaveDrawerUnlessItHolds(*model, "_PaperType", type, t);
@@ -139,7 +130,7 @@ void BasicPlugin::OnPaperTypeSelected(Quil::EventArg<ComboBox> e) {
 void BasicPlugin::OnComboBoxChanged(Quil::EventArg<ComboBox> e) {
     if (!e.sender) return;
     Quil::State::Transition t;
-    t.assign(Quil::narrow(e.sender->getId()), Quil::narrow(chosenValue(e)));
+    t.assign(Quil::narrow(e.sender->getId()), Quil::narrow(ChosenValue(e)));
     uiHost().ApplyTransition(t, false, true);
 }
 
@@ -147,7 +138,7 @@ void BasicPlugin::OnComboBoxChanged(Quil::EventArg<ComboBox> e) {
 
 void BasicPlugin::OnOriginalPaperSizeChanged(ModelSelectionChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     UIHost& host = uiHost();
     auto model = host.GetModel();
@@ -161,19 +152,17 @@ void BasicPlugin::OnOriginalPaperSizeChanged(ModelSelectionChange& e) {
             return;
         }
     }
-    // The fall-back is not posted again when it is the option that found no
-    // item: it would come straight back here.
-    const std::string fallback = defaultPaper();
-    if (option == fallback) return;
+    // A fall-back that finds no usable item either comes back here once; the
+    // model announces only what changed, so the chain ends there.
     Quil::State::Transition t;
     t.assign("CustomOriginalPaperSize", "");
-    t.assign("OriginalPaperSize", fallback);
+    t.assign("OriginalPaperSize", defaultPaper());
     host.PostTransition(t);
 }
 
 void BasicPlugin::OnPrintPaperSizeChanged(ModelSelectionChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     UIHost& host = uiHost();
     auto model = host.GetModel();
@@ -201,20 +190,17 @@ void BasicPlugin::OnPrintPaperSizeChanged(ModelSelectionChange& e) {
         option != NormalizeRotatedPaperName(model->GetOption(source + "_PaperSize").text()))
         t.assign("PaperSource", "Auto");
     if (!selected) {
-        const std::string fallback = model->GetOption("_2SidePrinting").text() == "Booklet" ? defaultPaper() : "Original";
-        // As for the document size: the option that found no item is not
-        // posted once more.
-        if (option != fallback) {
-            t.assign("CustomPrintPaperSize", "");
-            t.assign("PrintPaperSize", fallback);
-        }
+        // As for the document size, the fall-back is posted even when it is
+        // the option that found no item: it still forgets a custom form name.
+        t.assign("CustomPrintPaperSize", "");
+        t.assign("PrintPaperSize", model->GetOption("_2SidePrinting").text() == "Booklet" ? defaultPaper() : "Original");
     }
     if (!t.isEmpty()) host.PostTransition(t);
 }
 
 void BasicPlugin::OnListOptionChanged(ModelSelectionChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     const std::size_t index = list->indexOf(e.newOption.wtext());
     if (index != DefaultListData::npos && !list->getItem(index).isGreyed()) list->select(index);
@@ -239,7 +225,7 @@ void BasicPlugin::OnPaperSourceChanged(ModelSelectionChange& e) {
 
 void BasicPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     const std::size_t index = list->indexOf(e.option.wtext());
     if (index != DefaultListData::npos) list->setGreyed(index, !e.enabled);
@@ -247,7 +233,7 @@ void BasicPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
 
 void BasicPlugin::OnPaperSizeEnableChanged(ModelEnableChange& e) {
     SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
-    auto list = listOf(combo);
+    auto list = ListOf(combo);
     if (!list) return;
     const std::size_t index = list->indexOf(e.option.wtext());
     if (index != DefaultListData::npos) list->setGreyed(index, !e.enabled);

@@ -89,8 +89,8 @@ bool sizeValue(const Quil::SmartPtr<Quil::Dom::INode>& property, bool onlyAValue
 
 // The read-back steps take these out of the tree; nothing else leaves it.
 constexpr std::string_view kReadBackRemovals[] = {"DuplexMode", "BasicTabPaper", "Multiple", "Hold", "Proof", "Private",
-                                                  "Scheduled", "PrivatePrintPswd", "PrivatePrintPswdEx",
-                                                  "dKeeperBoxPasswordEx"};
+                                                  "Scheduled", "SchedulePrintDateTime", "PrivatePrintPswd",
+                                                  "PrivatePrintPswdEx", "dKeeperBoxPasswordEx"};
 
 bool removable(std::string_view key) {
     // Most keys differ in their first letter from all of these.

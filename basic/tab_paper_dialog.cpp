@@ -2,3 +2,5 @@
 
 TabPaperDialog::TabPaperDialog() = default;
 TabPaperDialog::~TabPaperDialog() = default;
+
+void TabPaperDialog::SaveStore() {}

@@ -8,4 +8,7 @@ class TabPaperDialog : public Quil::RefCount, public Quil::SignalTarget {
 public:
     TabPaperDialog();
     ~TabPaperDialog() override;
+
+    // Writes the tab paper store to its file.
+    void SaveStore();
 };

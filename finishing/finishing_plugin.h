@@ -85,6 +85,9 @@ public:
     void OnPosterPrintButton(Quil::EventArg<Button> e);
 
     // --- Default duplexing and the tab's defaults (default_duplexing.cpp) ---
+    // Applies the two-sided default of the model's customisation, unless the
+    // host or a default profile has decided it already.
+    void ApplyDefaultDuplexing();
     void OnLeftBoxDefaults(Quil::EventArg<Button> e);
     void OnRestoreAllDefaultsClicked(Quil::EventArg<Button> e);
 

@@ -19,7 +19,18 @@ void ApplyForms(FormsListData& list, Quil::PrinterKey printer) {
     std::stable_sort(list.appliedForms.begin(), list.appliedForms.end());
     std::stable_sort(list.rows.begin(), list.rows.end(),
                      [](const FormData& a, const FormData& b) { return static_cast<const Form&>(a) < b; });
-    const std::vector<Form> rowForms(list.rows.begin(), list.rows.end());
+    // A form is known by its name: rows of one name (papers.hex may hold
+    // them) stand for one printer form, the last of them giving its size.
+    // The sort is stable, so that row is the last of its run.
+    std::vector<Form> rowForms;
+    rowForms.reserve(list.rows.size());
+    for (const FormData& row : list.rows) {
+        if (!rowForms.empty() && !(rowForms.back() < row) && !(static_cast<const Form&>(row) < rowForms.back())) {
+            rowForms.back() = row;
+        } else {
+            rowForms.push_back(row);
+        }
+    }
 
     const std::vector<Form> deleted = difference(list.appliedForms, rowForms);
     const std::vector<Form> added = difference(rowForms, list.appliedForms);

@@ -248,6 +248,10 @@ void Runner::ensureHost() {
     if (host_) return;
     host_ = Quil::makeObject<UIHost>();
     host_->setToolkit(toolkit_);
+    // The driver's own folder is the package's, as an installed driver's is;
+    // a scenario may name another with `config`.
+    host_->getConfig()["quillnest.driver.path"] = options_.packageDir + "/driver";
+    host_->getConfig()["quillnest.driver.prefix"] = "zC";
 }
 
 Model& Runner::model() {
@@ -402,39 +406,20 @@ void Runner::cmdRights(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdModel(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: model FILE [OPTION=VALUE ...]");
+    need(w, 2, 2, "model FILE");
     ensureHost();
     std::string path = w[1];
     if (path.empty() || path[0] != '/') {
         const std::string local = scenarioDir_ + "/" + path;
         path = std::ifstream(local) ? local : options_.packageDir + "/models/" + path;
     }
-    if (w.size() == 2) {
-        host_->SetModel(Model::load(path));
-        return;
-    }
-    // The same model with other model-description values: another printer
-    // model of the family.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail("the model description \"" + w[1] + "\" cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    Model::Description d = Model::parseDescription(text.str(), path);
-    for (std::size_t i = 2; i < w.size(); ++i) {
-        const auto eq = w[i].find('=');
-        if (eq == std::string::npos || eq == 0) fail("a model-description value is OPTION=VALUE, not \"" + w[i] + "\"");
-        const std::string name = w[i].substr(0, eq);
-        auto it = std::find_if(d.descriptionOptions.begin(), d.descriptionOptions.end(),
-                               [&](const auto& o) { return o.first == name; });
-        if (it == d.descriptionOptions.end()) fail("the model has no model-description option \"" + name + "\"");
-        it->second = w[i].substr(eq + 1);
-    }
-    Quil::SmartPtr<Model> model(new Model(std::move(d)));
-    if (!model) fail("out of memory while building the model");
-    host_->SetModel(model);
+    host_->SetModel(Model::load(path));
 }
 
 void Runner::checkFeatureValue(const std::string& feature, const std::string& value) {
+    // A model-description option holds text: the host may switch it as it
+    // switches printer models.
+    if (model().isDescriptionOption(feature)) return;
     const Model::Feature* f = model().findFeature(feature);
     if (!f) fail("unknown option \"" + feature + "\"");
     if (f->isList && std::find(f->options.begin(), f->options.end(), value) == f->options.end())
@@ -665,7 +650,7 @@ void Runner::cmdDefaults(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdPrint(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print calls [PREFIX] | print capabilities | print ticket SCOPE");
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print tabselected | print calls [PREFIX] | print capabilities | print ticket SCOPE");
     const std::string& what = w[1];
     if (what == "settings") {
         printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
@@ -675,6 +660,9 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
     } else if (what == "shown") {
         need(w, 2, 2, "print shown");
         printShown();
+    } else if (what == "tabselected") {
+        need(w, 2, 2, "print tabselected");
+        printTabSelections();
     } else if (what == "forms") {
         need(w, 2, 2, "print forms");
         ensureHost();
@@ -729,6 +717,8 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& firs
          << " enabled=" << boolText(c->isEnabled());
     if (SmartPtr<XUL::Toggle> t{c}) out_ << " checked=" << boolText(t->isChecked());
     if (SmartPtr<XUL::TextBox> t{c}) out_ << " text=" << quote(t->getDisplayText());
+    if (SmartPtr<XUL::IntegerTextBox> n{SmartPtr<XUL::TextBox>(c)})
+        out_ << " range=" << n->getMinimum() << ".." << n->getMaximum() << " maxlength=" << n->getMaxLength();
     if (SmartPtr<XUL::FloatTextBox> f{c})
         out_ << " range=" << number(f->getMinimum()) << ".." << number(f->getMaximum())
              << " decimals=" << f->getDecimals() << " step=" << number(f->getIncrement());
@@ -749,6 +739,18 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& firs
             out_ << (i == selected ? "  * " : "    ") << narrow(item.getValue()) << " "
                  << quote(toolkit_->localize(item.getText())) << " " << stateName(item.getState()) << "\n";
         }
+    }
+}
+
+void Runner::printTabSelections() {
+    ensureHost();
+    const auto& selections = host_->tabSelections();
+    for (; tabSelectionsPrinted_ < selections.size(); ++tabSelectionsPrinted_) {
+        const Quil::IPlugin* selected = selections[tabSelectionsPrinted_];
+        std::string name = "?";
+        for (const auto& p : plugins_)
+            if (static_cast<const Quil::IPlugin*>(p.get()) == selected) name = p->GetName();
+        out_ << "tabSelected " << name << "\n";
     }
 }
 

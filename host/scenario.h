@@ -76,6 +76,7 @@ private:
     void printControl(const std::wstring& id, const Quil::SmartPtr<Quil::XUL::GUI>& first = {});
     void printSettings(const std::vector<std::string>& features);
     void printShown();
+    void printTabSelections();
     std::wstring pageAddress(const std::string& page) const;
     void checkFeatureValue(const std::string& feature, const std::string& value);
     void finishAction();
@@ -95,6 +96,7 @@ private:
     Quil::SmartPtr<Quil::XUL::GUI> gui_;
     std::vector<Quil::SmartPtr<UIPlugin>> plugins_;
     std::size_t shownPrinted_ = 0;
+    std::size_t tabSelectionsPrinted_ = 0;
     std::string scratch_;
 };
 

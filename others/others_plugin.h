@@ -94,7 +94,11 @@ public:
     void OnCustomPaperSizeClicked(Quil::EventArg<Quil::XUL::Button> e);
 
     // --- Restore all defaults (restore_defaults.cpp) ---
+    // Asks first; a decline ends the button's emission (Quil::SuppressSignal),
+    // so that no other tab resets anything either.
     void OnRestoreAllDefaultsClicked(Quil::EventArg<Quil::XUL::Button> e);
+    void OnRestoreDefaultsConfirmed(Quil::XUL::SubDialogEventArg& e);
+    void RestoreAllDefaults();
     void OnLeftBoxDefaults(Quil::EventArg<Quil::XUL::Button> e);
 
     // --- ID print (id_print.cpp) ---
@@ -127,6 +131,12 @@ public:
 
 private:
     UIHost& uiHost() const;
+    // The customisation's SNMP communication default and the nickname of a
+    // user who has chosen none, as restoring defaults applies them.
+    void ApplySnmpCustomisationDefault(const Quil::Properties& customisation);
+    void ApplyDefaultNickName();
+    // The default profile's two-sided choice, when it has one.
+    void ApplyDefaultProfileDuplex();
     // The host configuration value as text; empty when it is not set (the
     // configuration is not touched).
     std::string configText(const char* key) const;

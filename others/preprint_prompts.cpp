@@ -3,6 +3,7 @@
 #include "others/dlg_invalid_dept_code.h"
 #include "others/dlg_ldap_servers_list.h"
 #include "others/others_plugin.h"
+#include "quil/exception.h"
 #include "quil/services/coders.h"
 #include "quil/strings.h"
 #include "sdk/device.h"
@@ -18,9 +19,15 @@ bool wideCoder(const Model& m) {
     return m.GetOption("XMLCustomisation").text() == "true" && m.GetOption("ExtendCharsforPassword").text() == "True";
 }
 
+// The stored code in plain text. A value that is not coded (a ticket may
+// bring a plain "DepartmentCodeEx") counts as no stored code.
 std::string decodeStoredCode(const Model& m) {
     const std::string stored = m.GetOption("DepartmentCodeEx").text();
-    return wideCoder(m) ? Quil::narrow(Quil::DecodePasswordWide(stored)) : Quil::DecodePassword(stored);
+    try {
+        return wideCoder(m) ? Quil::narrow(Quil::DecodePasswordWide(stored)) : Quil::DecodePassword(stored);
+    } catch (const Quil::Exception&) {
+        return std::string();
+    }
 }
 
 std::string encodeStoredCode(const Model& m, const std::string& code) {
@@ -51,6 +58,9 @@ bool deviceRejectsStoredCode(UIHost& host, const Model& m) {
     device->SnmpGet("OID_vlumUserAuthenticationEnabled", authenticationEnabled);
     return !accepted;
 }
+
+// A prompt that cannot be shown cancels the job as its cancel button would.
+void cancelJob(UIHost& host) { host.ApplyTransition(Quil::State::Transition("CancelJob", "True"), false, true); }
 
 }  // namespace
 
@@ -122,7 +132,7 @@ void OthersPlugin::RunDeptCodePopup(Quil::SmartPtr<Quil::XUL::GUI>) {
         // A prompt that cannot be shown can never give an accepted code; the
         // job would only be rejected, so it is cancelled as if the user had.
         if (!shown) {
-            host.ApplyTransition(Quil::State::Transition("CancelJob", "True"), false, true);
+            cancelJob(host);
             return;
         }
         const std::string code = model->GetOption("DepartmentCode").text();
@@ -150,4 +160,7 @@ void OthersPlugin::RunLdapServerPopup(Quil::SmartPtr<Quil::XUL::GUI>) {
     if (!configFlag("PopupLDAPServersList")) return;
     DlgLdapServersList dialog(&host, gui);
     dialog.DoModal();
+    // As for the department code: without its prompt no server can be
+    // chosen, and the job is not sent without one.
+    if (!dialog.GetDialogGUI()) cancelJob(host);
 }

@@ -278,6 +278,12 @@ void Capabilities::compileFeature(const Node& node) {
             FeatureMap::ScoredSetting s;
             s.property = c->attributeText("name");
             s.setting = reader.value(*c);
+            // A private name stands for the options' scored property of the same
+            // local name, so that no public keyword is used as a plain property.
+            const bool own = reader.names(*c, s.property, kPrivateNamespace, reader.localOf(s.property));
+            for (const auto& o : f.options)
+                for (const auto& sv : o.scored)
+                    if (own && reader.localOf(sv.name) == reader.localOf(s.property)) s.property = sv.name;
             for (const auto& o : f.options)
                 for (const auto& sv : o.scored)
                     if (sv.name == s.property && sv.valueType == schemaPrefix_ + ":integer") s.type = DataType::Integer;

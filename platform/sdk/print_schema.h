@@ -13,7 +13,8 @@
 //   psf:ScoredProperty children go into a ticket with it;
 // - a property "vlum:ScoredSetting" of a feature maps scored properties of a
 //   ticket's option to settings: each psf:Property child, named after the
-//   scored property, holds the setting's name (read direction only);
+//   scored property (or a private name of the same local name), holds the
+//   setting's name (read direction only);
 // - a psf:ParameterDef stands for the setting of its "vlum:Setting" property
 //   or its local name; its psf:DataType (xsd:integer, xsd:decimal or
 //   xsd:string), psf:MinValue / psf:MaxValue (integers) and psf:MaxLength

@@ -2,6 +2,7 @@
 
 #include "basic/basic_plugin.h"
 #include "core/plugin_factory.h"
+#include "quil/exception.h"
 #include "quil/services/coders.h"
 #include "quil/strings.h"
 #include "support/plugin_fixture.h"
@@ -68,6 +69,20 @@ TEST_F(BasicActivation, ASecondAttachKeepsOnlyTheNewGUI) {
     plugin->AttachGUI(gui);
     EXPECT_EQ(first->refCount(), 1);
     EXPECT_EQ(plugin->gui.get(), gui.get());
+}
+
+TEST_F(BasicActivation, AttachingNoGUIInAModeThatNeedsOneIsAClearError) {
+    auto plugin = make();
+    host->getConfig()["UIMode"] = "Other";
+    EXPECT_NO_THROW(plugin->AttachGUI(nullptr));
+    for (const char* cancelJob : {"False", "True"}) {
+        set("CancelJob", cancelJob);
+        for (const char* mode : {"DocProp", "PDC", "PrePrint"}) {
+            SCOPED_TRACE(std::string(mode) + " CancelJob=" + cancelJob);
+            host->getConfig()["UIMode"] = mode;
+            EXPECT_THROW(plugin->AttachGUI(nullptr), Quil::Exception);
+        }
+    }
 }
 
 struct PopupCase {

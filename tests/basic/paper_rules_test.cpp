@@ -86,8 +86,10 @@ TEST_F(PaperRules, APersonsChoiceAppliesOneTransition) {
         {"paper type the drawer holds", {{"PaperSource", "Drawer4"}}, L"PaperType", L"Recycled",
          {{"PaperType", "Recycled"}}},
         {"paper type with the bypass tray", {{"PaperSource", "Bypass"}}, L"PaperType", L"Thick", {{"PaperType", "Thick"}}},
-        {"paper type with a source that has no drawer facts", {{"PaperSource", "Manual"}}, L"PaperType", L"Thick",
-         {{"PaperType", "Thick"}}},
+        {"paper type with a source the list does not show", {{"PaperSource", "Manual"}}, L"PaperType", L"Thick",
+         {{"PaperType", "Thick"}, {"PaperSource", "Auto"}}},
+        {"output size with a source the list does not show", {{"PaperSource", "Manual"}}, L"PrintPaperSize", L"A3",
+         {{"CustomPrintPaperSize", ""}, {"PrintPaperSize", "A3"}, {"PaperSource", "Auto"}}},
         {"an output size entry in the document list counts as custom", {}, L"OriginalPaperSize", L"PPS_Stray",
          {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Stray"}}, L"PPS_Stray"},
         {"destination", {}, L"Destination", L"UpperExit", {{"Destination", "UpperExit"}}},
@@ -157,16 +159,21 @@ TEST_F(PaperRules, TheModelsChangesAreShownAndFallBackWhereNoItemFits) {
          L"Original"},
         {"output size not in the list", {{"PrintPaperSize", "A3"}}, {}, false, {{"PrintPaperSize", "Custom"}},
          {{{"CustomPrintPaperSize", ""}, {"PrintPaperSize", "Original"}}}, L"PrintPaperSize", L"Original"},
-        {"greyed fall-back is not posted again", {{"_2SidePrinting", "Booklet"}, {"PrintPaperSize", "A3"}},
-         {{L"PrintPaperSize", L"A4"}}, false, {{"PrintPaperSize", "A4"}}, {}, L"PrintPaperSize", L"A3"},
+        {"greyed fall-back is posted once and changes nothing more", {{"_2SidePrinting", "Booklet"}, {"PrintPaperSize", "A3"}},
+         {{L"PrintPaperSize", L"A4"}}, false, {{"PrintPaperSize", "A4"}},
+         {{{"CustomPrintPaperSize", ""}, {"PrintPaperSize", "A4"}}}, L"PrintPaperSize", L"A3"},
+        {"greyed fall-back to the original size", {{"PrintPaperSize", "A3"}}, {{L"PrintPaperSize", L"Original"}}, false,
+         {{"PrintPaperSize", "Original"}}, {{{"CustomPrintPaperSize", ""}, {"PrintPaperSize", "Original"}}},
+         L"PrintPaperSize", L"A3"},
         {"custom document size no longer listed", {}, {}, false,
          {{"CustomOriginalPaperSize", "Gone"}, {"OriginalPaperSize", "Custom"}},
          {{{"CustomOriginalPaperSize", ""}, {"OriginalPaperSize", "A4"}}}, L"OriginalPaperSize", L"A4"},
         {"custom document size no longer listed, inch region", {}, {}, true,
          {{"CustomOriginalPaperSize", "Gone"}, {"OriginalPaperSize", "Custom"}},
          {{{"CustomOriginalPaperSize", ""}, {"OriginalPaperSize", "Letter"}}}, L"OriginalPaperSize", L"Letter"},
-        {"greyed document fall-back is not posted again", {{"OriginalPaperSize", "A3"}}, {{L"OriginalPaperSize", L"A4"}},
-         false, {{"OriginalPaperSize", "A4"}}, {}, L"OriginalPaperSize", L"A3"},
+        {"greyed document fall-back is posted once and changes nothing more", {{"OriginalPaperSize", "A3"}},
+         {{L"OriginalPaperSize", L"A4"}}, false, {{"OriginalPaperSize", "A4"}},
+         {{{"CustomOriginalPaperSize", ""}, {"OriginalPaperSize", "A4"}}}, L"OriginalPaperSize", L"A3"},
         {"greyed document size falls back", {}, {{L"OriginalPaperSize", L"B4"}}, false, {{"OriginalPaperSize", "B4"}},
          {{{"CustomOriginalPaperSize", ""}, {"OriginalPaperSize", "A4"}}}, L"OriginalPaperSize", L"A4"},
         {"custom output size listed", {}, {}, false, {{"CustomPrintPaperSize", "Label A"}, {"PrintPaperSize", "Custom"}},
@@ -212,12 +219,30 @@ TEST_F(PaperRules, TheModelsChangesAreShownAndFallBackWhereNoItemFits) {
     }
 }
 
-TEST_F(PaperRules, ASourceWithoutDrawerFactsIsNotComparedWithTheOutputSize) {
+TEST_F(PaperRules, AChoiceInTheListsLeavesASourceTheTabDoesNotShow) {
+    // A manual feed from a ticket: the source list cannot show it, so the job
+    // must not keep it once the person picks a paper.
     attach();
     given({{"PaperSource", "Manual"}});
+    EXPECT_EQ(selectedValue(L"PaperSource"), L"Auto");
     choose(L"PrintPaperSize", L"A3");
-    EXPECT_EQ(applied().front(), (Pairs{{"CustomPrintPaperSize", ""}, {"PrintPaperSize", "A3"}}));
-    EXPECT_EQ(option("PaperSource"), "Manual");
+    EXPECT_EQ(option("PaperSource"), "Auto");
+    given({{"PaperSource", "Manual"}});
+    choose(L"PaperType", L"Thick");
+    EXPECT_EQ(option("PaperSource"), "Auto");
+    EXPECT_EQ(selectedValue(L"PaperSource"), L"Auto");
+}
+
+TEST_F(PaperRules, AGreyedFallBackStillForgetsTheCustomFormName) {
+    // In a booklet the fall-back is the default paper; greyed, it is the very
+    // option that found no item, and the custom form name must still go.
+    attach();
+    given({{"_2SidePrinting", "Booklet"}, {"CustomPrintPaperSize", "Label A"}, {"PrintPaperSize", "Custom"}});
+    ASSERT_EQ(selectedValue(L"PrintPaperSize"), L"PPS_Label A");
+    grey(L"PrintPaperSize", L"A4");
+    set("PrintPaperSize", "A4");
+    EXPECT_EQ(option("PrintPaperSize"), "A4");
+    EXPECT_EQ(option("CustomPrintPaperSize"), "");
 }
 
 struct EnableCase {
@@ -316,7 +341,7 @@ TEST_F(PaperRules, TheDrawerWarningNamesWhatTheDrawerDoesNotAllow) {
         // Whatever the answer, the drawer stays chosen and nothing else is asked.
         EXPECT_EQ(option("PaperSource"), "Drawer2");
         EXPECT_EQ(selectedValue(L"PaperSource"), L"Drawer2");
-        EXPECT_EQ(applied().size(), 1u);
+        EXPECT_EQ(appliedBesidesScale().size(), 1u);
         TearDown();
     }
 }

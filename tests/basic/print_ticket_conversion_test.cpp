@@ -729,6 +729,36 @@ TEST_F(TicketFixture, JobTypesRoundTripThroughTheTicket) {
     }
 }
 
+TEST_F(TicketFixture, AScheduledJobWithoutAMomentReadsBack) {
+    // The model's schedule fields are empty until a person fills them in.
+    struct Case {
+        const char* name;
+        Entries job;
+    };
+    const Case cases[] = {
+        {"scheduled", {{"PrintJob", "Scheduled"}}},
+        {"scheduled with a time but no date", {{"PrintJob", "Scheduled"}, {"SchedulePrintTime", "0930"}}},
+        {"several kinds with the default type", {{"PrintJob", "Multiple"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int scope : {0, 1, 2}) {
+            SCOPED_TRACE(scope);
+            Properties s = model().GetSettings();
+            put(s, c.job);
+            ASSERT_EQ(s["SchedulePrintDate"].text(), "");
+            const std::string text = ticketText(s, scope);
+            Properties back = model().GetSettings();
+            back["SchedulePrintDateTime"] = Property(1234u);  // from an earlier ticket
+            ASSERT_NO_THROW(read(text, back));
+            EXPECT_EQ(back["PrintJob"].text(), c.job[0].value.value());
+            EXPECT_EQ(back["MultiPrintJobType"].text(), "SchedulePrint");
+            EXPECT_FALSE(back.exists("Scheduled"));
+            EXPECT_FALSE(back.exists("SchedulePrintDateTime"));  // no moment was chosen
+        }
+    }
+}
+
 // --- Tickets to refuse ---
 
 TEST_F(TicketFixture, TextThatIsNotWellFormedIsRefused) {

@@ -374,4 +374,34 @@ TEST_F(Apply, APrinterThatDiffersFromTheListEndsAsTheListSays) {
     EXPECT_TRUE(formCalls().empty());
 }
 
+TEST_F(Apply, RowsOfOneNameAreOneFormAndTheLastOfThemWins) {
+    // papers.hex may hold records of one name; each becomes a row.
+    Quil::StandIn::setPrinterForms(L"P1", {});
+    auto source = make({});
+    source->AddForm({L"A", 100000, 148000}, nullptr, false, false);
+    source->AddForm({L"A", 110000, 150000}, nullptr, false, false);
+    const std::string hex = source->ToHex();
+    auto list = make({});
+    list->FromHex(hex.data(), hex.size());
+    ASSERT_EQ(names(*list), (std::vector<std::wstring>{L"A", L"A"}));
+
+    ApplyForms(*list, Quil::PrinterKey(L"P1"));
+    EXPECT_EQ(Quil::StandIn::printerForms(L"P1"),
+              (std::vector<Quil::StandIn::PrinterForm>{{L"A", 110000, 150000}}));
+    ASSERT_EQ(list->appliedForms.size(), 1u);
+
+    // One of the two rows removed: a row of that name stays, so does the form.
+    list->RemoveAt(1);
+    ApplyForms(*list, Quil::PrinterKey(L"P1"));
+    EXPECT_EQ(Quil::StandIn::printerForms(L"P1"),
+              (std::vector<Quil::StandIn::PrinterForm>{{L"A", 100000, 148000}}));
+    ASSERT_EQ(list->appliedForms.size(), 1u);
+    EXPECT_EQ(list->appliedForms[0].width, 100000);
+
+    list->RemoveAt(0);
+    ApplyForms(*list, Quil::PrinterKey(L"P1"));
+    EXPECT_TRUE(Quil::StandIn::printerForms(L"P1").empty());
+    EXPECT_TRUE(list->appliedForms.empty());
+}
+
 }  // namespace

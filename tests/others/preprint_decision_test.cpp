@@ -111,6 +111,27 @@ TEST_F(PrePrint, DepartmentCodeDecision) {
              t.set("DepartmentCodeEx", Quil::EncodePasswordWide(L"4711"));
          },
          false},
+        {"a plain code in the coded field counts as none: the plain code is rejected",
+         [](PrePrint& t) { t.set("DepartmentCodeEx", "4711"); }, true},
+        {"a plain code in the coded field counts as none: the plain code is accepted",
+         [](PrePrint& t) {
+             t.set("DepartmentCodeEx", "9999");
+             t.set("DepartmentCode", "4711");
+         },
+         false},
+        {"a damaged coded field counts as none",
+         [](PrePrint& t) {
+             t.set("DepartmentCodeEx", "ffff47x1");
+             t.set("DepartmentCode", "4711");
+         },
+         false},
+        {"a plain code in the wide coded field counts as none",
+         [](PrePrint& t) {
+             t.set("ExtendCharsforPassword", "True");
+             t.set("DepartmentCodeEx", "4711");
+             t.set("DepartmentCode", "4711");
+         },
+         false},
         {"user authentication in the settings", [](PrePrint& t) { t.set("UserAuthenticationType", "Local"); }, false},
         {"no device", [](PrePrint& t) { t.host->SetDevice(nullptr); }, false},
     };
@@ -149,6 +170,16 @@ TEST_F(PrePrint, WithoutSnmpTheDeviceIsNotReached) {
         for (const auto& line : calls()) EXPECT_EQ(line.rfind("IsSnmpAllowed", 0), 0u) << line;
         TearDown();
     }
+}
+
+TEST_F(PrePrint, ACodedFieldThatCannotBeDecodedKeepsTheLdapDecision) {
+    set("DepartmentCodeEx", "4711");  // as a ticket may bring it
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha#beta");
+    EXPECT_TRUE(check());
+    EXPECT_FALSE(deptFlag());  // users log in by LDAP: no code prompt
+    EXPECT_TRUE(ldapFlag());
+    EXPECT_EQ(calls("Device.VerifyDepartmentCode"), (Lines{"Device.VerifyDepartmentCode: rejected"}));
 }
 
 TEST_F(PrePrint, TheDeviceIsAskedInOrderAndNeverToldWhichCode) {
@@ -435,13 +466,28 @@ TEST_F(PrePrint, ADeviceLostWhileThePromptIsOpenEndsThePrompting) {
     EXPECT_EQ(option("CancelJob"), "False");
 }
 
-TEST_F(PrePrint, APromptThatCannotBeShownCancelsTheJob) {
-    // A package whose code prompt page is missing.
-    const auto root = std::filesystem::temp_directory_path() / ("others-package-" + std::to_string(::getpid()));
+struct UnshownPromptCase {
+    const char* name;
+    const char* page;  // the prompt page missing from the package
+    std::function<void(PrePrint&)> arrange;
+};
+
+struct UnshownPrompt : PrePrint, ::testing::WithParamInterface<UnshownPromptCase> {
+    std::filesystem::path root;
+    void TearDown() override {
+        PrePrint::TearDown();
+        if (!root.empty()) std::filesystem::remove_all(root);
+    }
+};
+
+TEST_P(UnshownPrompt, APromptThatCannotBeShownCancelsTheJob) {
+    GetParam().arrange(*this);
+    // A package whose prompt page is missing.
+    root = std::filesystem::temp_directory_path() / ("others-package-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     std::filesystem::copy(QUIL_PACKAGE_DIR "/base", root / "base", std::filesystem::copy_options::recursive);
-    std::filesystem::remove(root / "base" / "content" / "dlg_invaliddeptcode.xul");
+    std::filesystem::remove(root / "base" / "content" / GetParam().page);
     toolkit = XUL::Toolkit::create(root.string());
     host->setToolkit(toolkit);
     ASSERT_TRUE(check());
@@ -449,8 +495,18 @@ TEST_F(PrePrint, APromptThatCannotBeShownCancelsTheJob) {
     runPrompts();
     EXPECT_EQ(option("CancelJob"), "True");
     EXPECT_TRUE(calls("Device.VerifyDepartmentCode").empty());
-    std::filesystem::remove_all(root);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, UnshownPrompt,
+    ::testing::Values(UnshownPromptCase{"DepartmentCode", "dlg_invaliddeptcode.xul", [](PrePrint&) {}},
+                      UnshownPromptCase{"LdapServer", "dlg_ldapserverselection.xul",
+                                        [](PrePrint& t) {
+                                            t.set("DepartmentCode", "4711");
+                                            t.set("UserAuthenticationType", "LDAP");
+                                            t.set("LDAPServerNames", "alpha#beta");
+                                        }}),
+    [](const ::testing::TestParamInfo<UnshownPromptCase>& info) { return std::string(info.param.name); });
 
 struct LdapPromptCase {
     const char* name;
