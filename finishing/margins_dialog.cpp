@@ -103,7 +103,9 @@ void MarginsDialog::OnExtendPrintAreaToggled(Quil::EventArg<XUL::Toggle> e) {
     apply(Quil::State::Transition(Quil::narrow(e.sender->getId()), e.sender->isChecked() ? "True" : "False"));
 }
 
-void MarginsDialog::OnDefaultClicked(Quil::EventArg<XUL::Button>) { host->RestoreGroupDefaults("custom_margins", true); }
+void MarginsDialog::OnDefaultClicked(Quil::EventArg<XUL::Button>) {
+    host->RestoreGroupDefaults("custom_margins", true);
+}
 
 void MarginsDialog::OnCustomMarginUnitChanged(ModelSelectionChange& e) {
     if (rollingBack) return;

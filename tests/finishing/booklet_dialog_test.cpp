@@ -21,7 +21,9 @@ struct BookletDialog : DialogFixture {
                  XUL::DialogScript::Closing closing = XUL::DialogScript::Accept) {
         run("BookletDetails", kBooklet, std::move(steps), closing);
     }
-    XUL::DefaultListData& layout() { return *SmartPtr<XUL::DefaultListData>(in<XUL::ComboBox>("cmb_BookletOutputLayout")->getData()); }
+    XUL::DefaultListData& layout() {
+        return *SmartPtr<XUL::DefaultListData>(in<XUL::ComboBox>("cmb_BookletOutputLayout")->getData());
+    }
     std::string layoutSelected() {
         auto item = layout().selectedItem();
         return item ? Quil::narrow(item->getValue()) : std::string("(none)");
@@ -31,8 +33,8 @@ struct BookletDialog : DialogFixture {
 
 TEST(UnrotatedPaperName, MapsExactlyTheFourRotatedNames) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"A4R", L"A4"}, {L"LetterR", L"Letter"}, {L"B5R", L"B5"}, {L"ROC16KR", L"ROC16K"},
-        {L"A3R", L"A3R"}, {L"a4r", L"a4r"}, {L"A4", L"A4"}, {L"", L""}};
+        {L"A4R", L"A4"},  {L"LetterR", L"Letter"}, {L"B5R", L"B5"}, {L"ROC16KR", L"ROC16K"},
+        {L"A3R", L"A3R"}, {L"a4r", L"a4r"},        {L"A4", L"A4"},  {L"", L""}};
     for (const auto& [in, out] : cases) EXPECT_EQ(XUL::UnrotatedPaperName(in), out) << Quil::narrow(in);
 }
 
@@ -40,7 +42,8 @@ TEST_F(BookletDialog, RunsInsideItsScopeOpenedAfterTheContextAndAcceptKeeps) {
     attach();
     booklet([&](XUL::UserAgent& u) {
         EXPECT_EQ(host->openScopes(), 1u);
-        EXPECT_EQ(host->currentDependencyContext(), (std::pair<std::string, std::string>{"dependency", "dlg_bookletdetails"}));
+        EXPECT_EQ(host->currentDependencyContext(),
+                  (std::pair<std::string, std::string>{"dependency", "dlg_bookletdetails"}));
         u.click(L"PageOrder_RtL");
         EXPECT_EQ(option("PageOrder"), "R2L");  // applied at once
     });
@@ -83,7 +86,6 @@ TEST_F(BookletDialog, APageThatCannotBeOpenedRunsNothing) {
     EXPECT_TRUE(toolkit->getShown().empty());
 }
 
-
 // Which item the layout list selects for the model's "PaperSize".
 struct LayoutCase {
     const char* name;
@@ -105,7 +107,8 @@ TEST_P(BookletLayout, FollowsThePaperSizeUnrotatedOrFallsBackToTheFirstAvailable
 // falls back to the first available item.
 INSTANTIATE_TEST_SUITE_P(PaperSizes, BookletLayout,
                          ::testing::Values(LayoutCase{"A4R", "A4R", "A4"}, LayoutCase{"LetterR", "LetterR", "Letter"},
-                                           LayoutCase{"B5", "B5", "B5"}, LayoutCase{"ForbiddenAtStart", "A4Tab", "A4Tab"},
+                                           LayoutCase{"B5", "B5", "B5"},
+                                           LayoutCase{"ForbiddenAtStart", "A4Tab", "A4Tab"},
                                            LayoutCase{"NotInTheList", "Bogus", "A3"}),
                          caseName<LayoutCase>);
 
@@ -251,10 +254,11 @@ TEST_F(BookletDialog, TheCentreMarginSwitchWritesTheMarginOff) {
         u.click(L"chk_BookletWithoutCMargin");
         u.click(L"PageOrder_RtL");
         u.click(L"PageOrder_LtR");
-        EXPECT_EQ(applied(), (std::vector<Pairs>{{{"BookletCenterMargin", "BookletCenterMargin"}, {"BookletCenterMarginValue", "0"}},
-                                                 {{"BookletCenterMargin", "None"}},
-                                                 {{"PageOrder", "R2L"}},
-                                                 {{"PageOrder", "L2R"}}}));
+        EXPECT_EQ(applied(), (std::vector<Pairs>{
+                                 {{"BookletCenterMargin", "BookletCenterMargin"}, {"BookletCenterMarginValue", "0"}},
+                                 {{"BookletCenterMargin", "None"}},
+                                 {{"PageOrder", "R2L"}},
+                                 {{"PageOrder", "L2R"}}}));
     });
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
 #include <iomanip>
+#include <ostream>
 #include <sstream>
 
 #include "dialog_fixture.h"
@@ -16,7 +16,6 @@ namespace {
 
 const std::wstring kBooklet = L"chrome://base/content/dlg_bookletdetails.xul";
 
-
 TEST(MarginUnits, ConvertBetweenMillimetresAndInchesAsTheBoxesRound) {
     struct Case {
         const char* name;
@@ -24,10 +23,15 @@ TEST(MarginUnits, ConvertBetweenMillimetresAndInchesAsTheBoxesRound) {
         bool toInch;
         float expected;
     };
-    const Case cases[] = {
-        {"4.2 mm", 4.2f, true, 0.17f},    {"29.6 mm", 29.6f, true, 1.17f},  {"16.9 mm", 16.9f, true, 0.67f},
-        {"1.5 mm", 1.5f, true, 0.06f},    {"0 mm", 0.0f, true, 0.0f},       {"0.17 inch", 0.17f, false, 4.3f},
-        {"1.17 inch", 1.17f, false, 29.7f}, {"0.67 inch", 0.67f, false, 17.0f}, {"huge", 3e38f, false, 2147483647.0f / 10}};
+    const Case cases[] = {{"4.2 mm", 4.2f, true, 0.17f},
+                          {"29.6 mm", 29.6f, true, 1.17f},
+                          {"16.9 mm", 16.9f, true, 0.67f},
+                          {"1.5 mm", 1.5f, true, 0.06f},
+                          {"0 mm", 0.0f, true, 0.0f},
+                          {"0.17 inch", 0.17f, false, 4.3f},
+                          {"1.17 inch", 1.17f, false, 29.7f},
+                          {"0.67 inch", 0.67f, false, 17.0f},
+                          {"huge", 3e38f, false, 2147483647.0f / 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FLOAT_EQ(c.toInch ? MmToInch(c.value) : InchToMm(c.value), c.expected);
@@ -40,8 +44,12 @@ TEST(MarginUnits, TypedLengthsBecomeWholeMicrometresRoundedHalfUp) {
         bool inch;
         double micrometres;
     };
-    const Case cases[] = {{4.2, false, 4200}, {0.17, true, 4318}, {0.165, true, 4191}, {0.0005, false, 1},
-                          {static_cast<double>(0.17f), true, 4318}, {static_cast<double>(0.165f), true, 4191}};
+    const Case cases[] = {{4.2, false, 4200},
+                          {0.17, true, 4318},
+                          {0.165, true, 4191},
+                          {0.0005, false, 1},
+                          {static_cast<double>(0.17f), true, 4318},
+                          {static_cast<double>(0.165f), true, 4191}};
     for (const auto& c : cases) EXPECT_EQ(TypedMicrometres(c.shown, c.inch), c.micrometres) << c.shown << " " << c.inch;
     EXPECT_FLOAT_EQ(ShownLength(4200, true), static_cast<float>(4200 / 25400.0));
     EXPECT_FLOAT_EQ(ShownLength(12700, false), 12.7f);
@@ -144,30 +152,35 @@ TEST_P(BookletLimits, ComeBuiltInOrFromThePageInTheUnitItIsLoadedIn) {
 const std::pair<std::string, std::string> kCentreMin15{"min=\"0\" max=\"16.9\"", "min=\"1.5\" max=\"16.9\""};
 const std::pair<std::string, std::string> kInchChecked{
     "<radio id=\"mm\" label=\"$IDS_RAD_MM;\" checked=\"true\"/>\n        <radio id=\"inch\" label=\"$IDS_RAD_INCH;\"/>",
-    "<radio id=\"mm\" label=\"$IDS_RAD_MM;\"/>\n        <radio id=\"inch\" label=\"$IDS_RAD_INCH;\" checked=\"true\"/>"};
+    "<radio id=\"mm\" label=\"$IDS_RAD_MM;\"/>\n        <radio id=\"inch\" label=\"$IDS_RAD_INCH;\" "
+    "checked=\"true\"/>"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, BookletLimits,
-    ::testing::Values(
-        LimitsCase{"BuiltIn", false, {kCentreMin15}, {}},
-        LimitsCase{"FromTheMillimetrePage", true, {kCentreMin15}, {4.2f, 29.6f, 0.17f, 1.17f, 1.5f, 16.9f, 0.06f, 0.67f}},
-        LimitsCase{"FromTheInchPage",
-                   true,
-                   {kInchChecked, {"min=\"0\" max=\"16.9\"", "min=\"0.06\" max=\"0.67\""},
-                    {"min=\"4.2\" max=\"29.6\"", "min=\"0.17\" max=\"1.17\""}},
-                   {4.3f, 29.7f, 0.17f, 1.17f, 1.5f, 17.0f, 0.06f, 0.67f}},
-        // A missing attribute reads as no number and keeps its built-in
-        // limit (the page loader refuses one that is there and no number).
-        LimitsCase{"MissingKeepsTheBuiltIn",
-                   true,
-                   {{"min=\"0\" max=\"16.9\"", ""}, {"min=\"4.2\" max=\"29.6\"", "max=\"25\""}},
-                   {4.2f, 25.0f, 0.17f, 0.98f, 0.0f, 16.9f, 0.0f, 0.67f}},
-        LimitsCase{"NeitherUnitCheckedKeepsTheBuiltIn",
-                   true,
-                   {kCentreMin15, {"<radio id=\"mm\" label=\"$IDS_RAD_MM;\" checked=\"true\"/>",
-                                   "<radio id=\"mm\" label=\"$IDS_RAD_MM;\"/>"}},
-                   {}}),
-    caseName<LimitsCase>);
+INSTANTIATE_TEST_SUITE_P(Pages, BookletLimits,
+                         ::testing::Values(LimitsCase{"BuiltIn", false, {kCentreMin15}, {}},
+                                           LimitsCase{"FromTheMillimetrePage",
+                                                      true,
+                                                      {kCentreMin15},
+                                                      {4.2f, 29.6f, 0.17f, 1.17f, 1.5f, 16.9f, 0.06f, 0.67f}},
+                                           LimitsCase{"FromTheInchPage",
+                                                      true,
+                                                      {kInchChecked,
+                                                       {"min=\"0\" max=\"16.9\"", "min=\"0.06\" max=\"0.67\""},
+                                                       {"min=\"4.2\" max=\"29.6\"", "min=\"0.17\" max=\"1.17\""}},
+                                                      {4.3f, 29.7f, 0.17f, 1.17f, 1.5f, 17.0f, 0.06f, 0.67f}},
+                                           // A missing attribute reads as no number and keeps its built-in
+                                           // limit (the page loader refuses one that is there and no number).
+                                           LimitsCase{"MissingKeepsTheBuiltIn",
+                                                      true,
+                                                      {{"min=\"0\" max=\"16.9\"", ""},
+                                                       {"min=\"4.2\" max=\"29.6\"", "max=\"25\""}},
+                                                      {4.2f, 25.0f, 0.17f, 0.98f, 0.0f, 16.9f, 0.0f, 0.67f}},
+                                           LimitsCase{"NeitherUnitCheckedKeepsTheBuiltIn",
+                                                      true,
+                                                      {kCentreMin15,
+                                                       {"<radio id=\"mm\" label=\"$IDS_RAD_MM;\" checked=\"true\"/>",
+                                                        "<radio id=\"mm\" label=\"$IDS_RAD_MM;\"/>"}},
+                                                      {}}),
+                         caseName<LimitsCase>);
 
 TEST_F(BookletMargins, OpeningShowsTheStoredMarginsInTheirUnit) {
     attach();
@@ -239,16 +252,13 @@ TEST_P(BookletTyped, WritesWholeMicrometresInTheCurrentUnitAndNothingForNoNumber
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, BookletTyped,
-    ::testing::Values(TypedCase{"OuterMillimetres", "MM", "edt_BookletOMargin", L"4.2", "BookletOuterMarginValue", "4200"},
-                      TypedCase{"OuterInches", "INCH", "edt_BookletOMargin", L"0.17", "BookletOuterMarginValue", "4318"},
-                      TypedCase{"CentreInchesHalfUp", "INCH", "edt_BookletCMargin", L"0.165", "BookletCenterMarginValue",
-                                "4191"},
-                      TypedCase{"CentreMillimetres", "MM", "edt_BookletCMargin", L"2.55", "BookletCenterMarginValue",
-                                "2550"},
-                      TypedCase{"EmptiedBoxKeepsTheMargin", "MM", "edt_BookletOMargin", L"", "BookletOuterMarginValue",
-                                "5000"},
-                      TypedCase{"NoNumberKeepsTheMargin", "INCH", "edt_BookletCMargin", L"wide", "BookletCenterMarginValue",
-                                "3000"}),
+    ::testing::Values(
+        TypedCase{"OuterMillimetres", "MM", "edt_BookletOMargin", L"4.2", "BookletOuterMarginValue", "4200"},
+        TypedCase{"OuterInches", "INCH", "edt_BookletOMargin", L"0.17", "BookletOuterMarginValue", "4318"},
+        TypedCase{"CentreInchesHalfUp", "INCH", "edt_BookletCMargin", L"0.165", "BookletCenterMarginValue", "4191"},
+        TypedCase{"CentreMillimetres", "MM", "edt_BookletCMargin", L"2.55", "BookletCenterMarginValue", "2550"},
+        TypedCase{"EmptiedBoxKeepsTheMargin", "MM", "edt_BookletOMargin", L"", "BookletOuterMarginValue", "5000"},
+        TypedCase{"NoNumberKeepsTheMargin", "INCH", "edt_BookletCMargin", L"wide", "BookletCenterMarginValue", "3000"}),
     caseName<TypedCase>);
 
 struct RegionCase {

@@ -42,9 +42,9 @@ struct DisplayCase {
     const char* name;
     const char* unit;
     const char* extend;
-    const char* left;      // the box after opening
+    const char* left;  // the box after opening
     const char* right;
-    const char* stored;    // "CustomMarginLeft" then
+    const char* stored;  // "CustomMarginLeft" then
     const wchar_t* label;
 };
 struct MarginsDisplay : MarginsDialogTest, ::testing::WithParamInterface<DisplayCase> {};
@@ -69,17 +69,16 @@ TEST_P(MarginsDisplay, ShowsTheStoredMarginsInTheUnitsRangeRaisingOnesBelowTheSm
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, MarginsDisplay,
-    ::testing::Values(DisplayCase{"Inch", "INCH", "False", "0.17 in 0.17..3.94 /2 +0.01", "0.50 in 0.17..3.94 /2 +0.01",
-                                  "4200", L"$IDS_STT_INCH;"},
-                      DisplayCase{"InchExtended", "INCH", "True", "0.12 in 0.08..3.94 /2 +0.01",
-                                  "0.50 in 0.08..3.94 /2 +0.01", "3000", L"$IDS_STT_EXTEND_INCH;"},
-                      DisplayCase{"Millimetres", "MM", "False", "4.2 in 4.2..100 /1 +0.1", "12.7 in 4.2..100 /1 +0.1",
-                                  "4200", L"$IDS_STT_MM;"},
-                      DisplayCase{"MillimetresExtended", "MM", "True", "3.0 in 2..100 /1 +0.1", "12.7 in 2..100 /1 +0.1",
-                                  "3000", L"$IDS_STT_EXTEND_MM;"}),
-    caseName<DisplayCase>);
+INSTANTIATE_TEST_SUITE_P(Units, MarginsDisplay,
+                         ::testing::Values(DisplayCase{"Inch", "INCH", "False", "0.17 in 0.17..3.94 /2 +0.01",
+                                                       "0.50 in 0.17..3.94 /2 +0.01", "4200", L"$IDS_STT_INCH;"},
+                                           DisplayCase{"InchExtended", "INCH", "True", "0.12 in 0.08..3.94 /2 +0.01",
+                                                       "0.50 in 0.08..3.94 /2 +0.01", "3000", L"$IDS_STT_EXTEND_INCH;"},
+                                           DisplayCase{"Millimetres", "MM", "False", "4.2 in 4.2..100 /1 +0.1",
+                                                       "12.7 in 4.2..100 /1 +0.1", "4200", L"$IDS_STT_MM;"},
+                                           DisplayCase{"MillimetresExtended", "MM", "True", "3.0 in 2..100 /1 +0.1",
+                                                       "12.7 in 2..100 /1 +0.1", "3000", L"$IDS_STT_EXTEND_MM;"}),
+                         caseName<DisplayCase>);
 
 struct WriteCase {
     const char* name;
@@ -100,45 +99,52 @@ TEST_P(MarginsWriteBack, TheLeftBoxIsWrittenOnlyAfterAnEditTheOthersAlways) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, MarginsWriteBack,
-    ::testing::Values(
-        WriteCase{"TypedInches", "INCH",
-                  [](MarginsDialogTest&, XUL::UserAgent& u) {
-                      u.type(L"CustomMarginLeft", L"0.17");
-                      u.type(L"CustomMarginTop", L"0.165");
-                  },
-                  {{{"CustomMarginLeft", "4318"}}, {{"CustomMarginTop", "4191"}}}},
-        WriteCase{"TypedMillimetres", "MM",
-                  [](MarginsDialogTest&, XUL::UserAgent& u) {
-                      u.type(L"CustomMarginRight", L"4.2");
-                      u.type(L"CustomMarginBottom", L"25.05");
-                  },
-                  {{{"CustomMarginRight", "4200"}}, {{"CustomMarginBottom", "25050"}}}},
-        WriteCase{"TwoEditsOfTheLeftBox", "MM",
-                  [](MarginsDialogTest&, XUL::UserAgent& u) {
-                      u.type(L"CustomMarginLeft", L"5");
-                      u.type(L"CustomMarginLeft", L"6");
-                  },
-                  {{{"CustomMarginLeft", "5000"}}, {{"CustomMarginLeft", "6000"}}}},
-        WriteCase{"LeftChangedWithoutAnEdit", "MM",
-                  [](MarginsDialogTest& t, XUL::UserAgent& u) {
-                      t.changedWithoutEdit("CustomMarginLeft", L"7.0");
-                      u.type(L"CustomMarginLeft", L"8");
-                      t.changedWithoutEdit("CustomMarginLeft", L"9.0");
-                  },
-                  {{{"CustomMarginLeft", "8000"}}}},
-        WriteCase{"RightChangedWithoutAnEditRounded", "INCH",
-                  [](MarginsDialogTest& t, XUL::UserAgent&) { t.changedWithoutEdit("CustomMarginRight", L"0.5"); },
-                  {{{"CustomMarginRight", "12700"}}}},
-        WriteCase{"NoNumberWritesNothing", "MM",
-                  [](MarginsDialogTest&, XUL::UserAgent& u) {
-                      u.type(L"CustomMarginLeft", L"");
-                      u.type(L"CustomMarginTop", L"wide");
-                      u.type(L"CustomMarginLeft", L"5");
-                  },
-                  {{{"CustomMarginLeft", "5000"}}}}),
-    caseName<WriteCase>);
+INSTANTIATE_TEST_SUITE_P(Edits, MarginsWriteBack,
+                         ::testing::Values(WriteCase{"TypedInches",
+                                                     "INCH",
+                                                     [](MarginsDialogTest&, XUL::UserAgent& u) {
+                                                         u.type(L"CustomMarginLeft", L"0.17");
+                                                         u.type(L"CustomMarginTop", L"0.165");
+                                                     },
+                                                     {{{"CustomMarginLeft", "4318"}}, {{"CustomMarginTop", "4191"}}}},
+                                           WriteCase{
+                                               "TypedMillimetres",
+                                               "MM",
+                                               [](MarginsDialogTest&, XUL::UserAgent& u) {
+                                                   u.type(L"CustomMarginRight", L"4.2");
+                                                   u.type(L"CustomMarginBottom", L"25.05");
+                                               },
+                                               {{{"CustomMarginRight", "4200"}}, {{"CustomMarginBottom", "25050"}}}},
+                                           WriteCase{"TwoEditsOfTheLeftBox",
+                                                     "MM",
+                                                     [](MarginsDialogTest&, XUL::UserAgent& u) {
+                                                         u.type(L"CustomMarginLeft", L"5");
+                                                         u.type(L"CustomMarginLeft", L"6");
+                                                     },
+                                                     {{{"CustomMarginLeft", "5000"}}, {{"CustomMarginLeft", "6000"}}}},
+                                           WriteCase{"LeftChangedWithoutAnEdit",
+                                                     "MM",
+                                                     [](MarginsDialogTest& t, XUL::UserAgent& u) {
+                                                         t.changedWithoutEdit("CustomMarginLeft", L"7.0");
+                                                         u.type(L"CustomMarginLeft", L"8");
+                                                         t.changedWithoutEdit("CustomMarginLeft", L"9.0");
+                                                     },
+                                                     {{{"CustomMarginLeft", "8000"}}}},
+                                           WriteCase{"RightChangedWithoutAnEditRounded",
+                                                     "INCH",
+                                                     [](MarginsDialogTest& t, XUL::UserAgent&) {
+                                                         t.changedWithoutEdit("CustomMarginRight", L"0.5");
+                                                     },
+                                                     {{{"CustomMarginRight", "12700"}}}},
+                                           WriteCase{"NoNumberWritesNothing",
+                                                     "MM",
+                                                     [](MarginsDialogTest&, XUL::UserAgent& u) {
+                                                         u.type(L"CustomMarginLeft", L"");
+                                                         u.type(L"CustomMarginTop", L"wide");
+                                                         u.type(L"CustomMarginLeft", L"5");
+                                                     },
+                                                     {{{"CustomMarginLeft", "5000"}}}}),
+                         caseName<WriteCase>);
 
 TEST_F(MarginsDialogTest, TheUnitRadiosWriteTheUnitAndTheDisplayFollows) {
     attach();
@@ -267,9 +273,8 @@ TEST_F(MarginsDialogTest, NothingReachesTheDialogOnceItIsClosed) {
     attach();
     const std::size_t unitSlots = model().SelectionChanged("CustomMarginUnit").slotCount();
     const std::size_t extendSlots = model().SelectionChanged("ExtendPrintArea").slotCount();
-    margins([&](XUL::UserAgent&) {
-        EXPECT_EQ(model().SelectionChanged("CustomMarginUnit").slotCount(), unitSlots + 1);
-    });
+    margins(
+        [&](XUL::UserAgent&) { EXPECT_EQ(model().SelectionChanged("CustomMarginUnit").slotCount(), unitSlots + 1); });
     EXPECT_EQ(model().SelectionChanged("CustomMarginUnit").slotCount(), unitSlots);
     EXPECT_EQ(model().SelectionChanged("ExtendPrintArea").slotCount(), extendSlots);
     set("CustomMarginUnit", "INCH");
