@@ -1,7 +1,8 @@
 #include "finishing/margin_units.h"
 
+#include "forms/dlg_custom_paper_size_detail.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <locale>
@@ -43,7 +44,8 @@ float InchToMm(float inch) {
     return static_cast<float>(truncated(static_cast<double>(inch) * 25.4 * 10 + 0.5) / 10.0);
 }
 
-double TypedMicrometres(double shown, bool inch) { return std::floor(shown * (inch ? 25400.0 : 1000.0) + 0.5); }
+// The custom paper sizes round typed lengths the same way.
+double TypedMicrometres(double shown, bool inch) { return ToMicrometres(shown, inch ? 25400.0 : 1000.0); }
 
 float ShownLength(double micrometres, bool inch) {
     return static_cast<float>(micrometres / (inch ? 25400.0 : 1000.0));

@@ -15,7 +15,7 @@ float ToFloat(const std::wstring& text);
 float MmToInch(float mm);
 float InchToMm(float inch);
 
-// A typed length in whole micrometres, rounded half up.
+// A typed length in whole micrometres, rounded half up (within 32 bits).
 double TypedMicrometres(double shown, bool inch);
 // A stored length as a box shows it.
 float ShownLength(double micrometres, bool inch);
