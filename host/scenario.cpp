@@ -229,6 +229,8 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdAttach(w);
     } else if (c == "click" || c == "toggle" || c == "choose" || c == "type" || c == "tab") {
         cmdUserAction(w);
+    } else if (c == "enable") {
+        cmdEnable(w);
     } else if (c == "accept") {
         // The user confirms the preferences: every tab may still refuse.
         need(w, 1, 1, "accept");
@@ -516,6 +518,14 @@ void Runner::cmdUserAction(const std::vector<std::string>& w) {
     }
 }
 
+void Runner::cmdEnable(const std::vector<std::string>& w) {
+    need(w, 2, 2, "enable ID");
+    if (!gui_) fail("no document: attach first");
+    SmartPtr<XUL::Visible> control = gui_->findControl(widen(w[1]));
+    if (!control) fail("unknown control \"" + w[1] + "\"");
+    control->enable();
+}
+
 std::wstring Runner::pageAddress(const std::string& page) const {
     std::string address = page;
     if (address.rfind("chrome://", 0) != 0) {
@@ -563,6 +573,15 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             const std::wstring control = widen(id);
             script.steps.push_back(
                 XUL::ScriptStep::run([this, control](XUL::UserAgent& agent) { printControl(control, agent.getGUI()); }));
+        } else if (kind == "settings" && eq == std::string::npos) {
+            std::vector<std::string> features;
+            for (std::size_t start = 0; start <= id.size();) {
+                const auto comma = std::min(id.find(',', start), id.size());
+                if (comma == start) fail("an empty feature name in \"" + a + "\"");
+                features.push_back(id.substr(start, comma - start));
+                start = comma + 1;
+            }
+            script.steps.push_back(XUL::ScriptStep::run([this, features](XUL::UserAgent&) { printSettings(features); }));
         } else {
             fail("unknown dialog action " + excerpt(a));
         }
