@@ -12,7 +12,6 @@ namespace finishing_test {
 namespace {
 
 const std::wstring kMargins = L"chrome://base/content/dlg_margin.xul";
-const char* const kBoxes[] = {"CustomMarginLeft", "CustomMarginRight", "CustomMarginTop", "CustomMarginBottom"};
 const char* const kLabels[] = {"txt_MarginLeft", "txt_MarginRight", "txt_MarginTop", "txt_MarginBottom"};
 
 struct MarginsDialogTest : DialogFixture {
