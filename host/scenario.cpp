@@ -218,6 +218,13 @@ void Runner::runCommand(const std::vector<std::string>& w) {
     } else if (c == "osversion") {
         need(w, 3, 3, "osversion MAJOR MINOR");
         Quil::StandIn::setOsVersion(static_cast<unsigned>(std::stoul(w[1])), static_cast<unsigned>(std::stoul(w[2])));
+    } else if (c == "application") {
+        need(w, 2, 2, "application NAME");
+        Quil::StandIn::setApplicationName(widen(w[1]));
+    } else if (c == "profile") {
+        cmdProfile(w);
+    } else if (c == "maindocument") {
+        cmdMainDocument(w);
     } else if (c == "username") {
         need(w, 2, 2, "username NAME");
         Quil::StandIn::setUserName(widen(w[1]));
@@ -434,9 +441,33 @@ void Runner::createPlugins() {
     }
 }
 
+void Runner::cmdMainDocument(const std::vector<std::string>& w) {
+    need(w, 2, 2, "maindocument none|preferences");
+    ensureHost();
+    host_->setGUI(choice(w[1], "preferences", "none") ? gui_ : nullptr);
+}
+
+void Runner::cmdProfile(const std::vector<std::string>& w) {
+    if (w.size() % 2 == 0) fail("usage: profile [FEATURE VALUE ...]");
+    model();
+    Quil::State::Transition t;
+    for (std::size_t i = 1; i + 1 < w.size(); i += 2) {
+        checkFeatureValue(w[i], w[i + 1]);
+        t.assign(w[i], w[i + 1]);
+    }
+    if (!t.isEmpty()) host_->ApplyTransition(t, false, true);
+    host_->profileLoaded.emit(LoadProfileEventArg(true));
+}
+
 void Runner::cmdAttach(const std::vector<std::string>& w) {
     need(w, 2, 2, "attach MODE");
     model();
+    // The user's driver folder exists, as an installed host keeps it.
+    if (const Quil::Property* folder = host_->getConfig().find("quillnest.user.path"); folder && !folder->isEmpty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder->text(), ec);
+        if (ec) fail("cannot make the user's driver folder " + folder->text() + ": " + ec.message());
+    }
     host_->getConfig()["UIMode"] = w[1];
     gui_ = XUL::GUI::create(toolkit_);
     host_->setGUI(gui_);
@@ -514,6 +545,10 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             script.steps.push_back(XUL::ScriptStep::type(widen(id), widen(value)));
         } else if (kind == "tab") {
             script.steps.push_back(XUL::ScriptStep::selectTab(widen(id)));
+        } else if (kind == "print") {
+            // The state of a control while the dialog is open.
+            const std::wstring control = widen(id);
+            script.steps.push_back(XUL::ScriptStep::run([this, control](XUL::UserAgent&) { printControl(control); }));
         } else {
             fail("unknown dialog action \"" + a + "\"");
         }
@@ -617,7 +652,7 @@ void Runner::cmdDefaults(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdPrint(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print tabselected | print calls [PREFIX] | print capabilities | print ticket SCOPE");
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print tabselected | print calls [PREFIX] | print file PATH | print capabilities | print ticket SCOPE");
     const std::string& what = w[1];
     if (what == "settings") {
         printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
@@ -647,6 +682,19 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         SmartPtr<Quil::Dom::Node> ticket = ticketPlugin().ConvertToPrintTicket(settings, w[2][0] - '0');
         maskCredentials(*ticket);
         out_ << Quil::Dom::serialize(*ticket) << "\n";
+    } else if (what == "file") {
+        need(w, 3, 3, "print file PATH");
+        std::string path = w[2];
+        if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            out_ << "no file " << w[2] << "\n";
+        } else {
+            std::ostringstream text;
+            text << in.rdbuf();
+            out_ << text.str();
+            if (!text.str().empty() && text.str().back() != '\n') out_ << "\n";
+        }
     } else if (what == "calls") {
         need(w, 2, 3, "print calls [PREFIX]");
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";
@@ -685,6 +733,9 @@ void Runner::printControl(const std::wstring& id) {
     if (SmartPtr<XUL::TextBox> t{c}) out_ << " text=" << quote(t->getDisplayText());
     if (SmartPtr<XUL::IntegerTextBox> n{SmartPtr<XUL::TextBox>(c)})
         out_ << " range=" << n->getMinimum() << ".." << n->getMaximum() << " maxlength=" << n->getMaxLength();
+    if (SmartPtr<XUL::FloatTextBox> f{SmartPtr<XUL::TextBox>(c)})
+        out_ << " decimals=" << f->getDecimals() << " range=" << f->getMinimum() << ".." << f->getMaximum()
+             << " step=" << f->getIncrement();
     if (SmartPtr<XUL::Label> l{c}) out_ << " label=" << quote(toolkit_->localize(l->getLabel()));
     if (SmartPtr<XUL::Button> b{c}) out_ << " label=" << quote(toolkit_->localize(b->getLabel()));
     if (SmartPtr<XUL::TabPanel> p{c}) {
