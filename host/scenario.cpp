@@ -688,7 +688,10 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            out_ << "no file " << w[2] << "\n";
+            // Named as the scenario wrote it: the scratch folder differs per run.
+            std::string shown = w[2];
+            if (!scratch_.empty() && shown.rfind(scratch_, 0) == 0) shown = "@tmp" + shown.substr(scratch_.size());
+            out_ << "no file " << shown << "\n";
         } else {
             std::ostringstream text;
             text << in.rdbuf();
