@@ -104,6 +104,11 @@ public:
 
     // --- Driver margins and scale (driver_margins.cpp, scale.cpp) ---
     void LoadDriverMargins(UIHost& host, const std::string& address, Quil::Properties& config);
+    // The driver margins, in millimetres, of the model's "PaperSize" and of
+    // its "OriginalPaperSize"; a side without a value in the table keeps the
+    // value given. Always true.
+    bool GetPaperSizeDriverMargins(float& left, float& right, float& top, float& bottom);
+    bool GetOriginalPaperSizeDriverMargins(float& left, float& right, float& top, float& bottom);
     void RecalculateScale();
     void OnManualScaleValueOptionChanged(ModelSelectionChange& e);
     void OnScalePaperSizeChanged(ModelSelectionChange& e);
@@ -169,6 +174,8 @@ private:
     UIHost& uiHost() const;
     // "PrintJob" is "Private" and "PrivatePrintPassword" is empty.
     bool privateJobWithoutPassword() const;
+    // The four driver margins of the paper size a feature names.
+    void readDriverMargins(const char* feature, float& left, float& right, float& top, float& bottom);
     // The document prints on its own size, one page a sheet, not as a
     // booklet: the percentage box then shows 100.
     bool printsDocumentSizeOnePerSheet() const;

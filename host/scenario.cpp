@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <ostream>
 #include <sstream>
 
@@ -185,7 +186,7 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdConfig(w);
     } else if (c == "registry") {
         cmdRegistry(w);
-    } else if (c == "form") {
+    } else if (c == "form" || c == "spoolerform") {
         cmdForm(w);
     } else if (c == "model") {
         cmdModel(w);
@@ -271,15 +272,26 @@ void Runner::cmdRegistry(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdForm(const std::vector<std::string>& w) {
-    need(w, 4, 4, "form NAME WIDTH HEIGHT");
+    const bool spooler = w[0] == "spoolerform";
+    need(w, 4, 4, spooler ? "spoolerform NAME WIDTH HEIGHT" : "form NAME WIDTH HEIGHT");
     ensureHost();
     const std::wstring printer = widen(host_->getConfig()["quillnest.printer.name"].text());
-    auto forms = Quil::StandIn::printerForms(printer);
     std::size_t used = 0;
     const long width = std::stol(w[2], &used);
     if (used != w[2].size() || width <= 0) fail("form width must be a positive number of micrometres");
     const long height = std::stol(w[3], &used);
     if (used != w[3].size() || height <= 0) fail("form height must be a positive number of micrometres");
+    if (spooler) {
+        auto forms = Quil::StandIn::spoolerForms(printer);
+        Quil::StandIn::SpoolerForm f;
+        f.name = widen(w[1]);
+        f.width = static_cast<std::int32_t>(width);
+        f.height = static_cast<std::int32_t>(height);
+        forms.push_back(f);
+        Quil::StandIn::setSpoolerForms(printer, forms);
+        return;
+    }
+    auto forms = Quil::StandIn::printerForms(printer);
     forms.push_back({widen(w[1]), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
     Quil::StandIn::setPrinterForms(printer, forms);
 }
@@ -546,9 +558,10 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
         } else if (kind == "tab") {
             script.steps.push_back(XUL::ScriptStep::selectTab(widen(id)));
         } else if (kind == "print") {
-            // The state of a control while the dialog is open.
+            // What the dialog shows at this point of the script.
             const std::wstring control = widen(id);
-            script.steps.push_back(XUL::ScriptStep::run([this, control](XUL::UserAgent&) { printControl(control); }));
+            script.steps.push_back(
+                XUL::ScriptStep::run([this, control](XUL::UserAgent& agent) { printControl(control, agent.getGUI()); }));
         } else {
             fail("unknown dialog action \"" + a + "\"");
         }
@@ -720,14 +733,13 @@ void Runner::printSettings(const std::vector<std::string>& features) {
     }
 }
 
-void Runner::printControl(const std::wstring& id) {
+void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) {
     if (!gui_) fail("no document: attach first");
-    SmartPtr<XUL::Visible> c = gui_->findControl(id);
+    SmartPtr<XUL::Visible> c = in ? in->findControl(id) : gui_->findControl(id);
     if (!c) {
-        // A control of a dialog still open.
-        for (auto* d : toolkit_->getModalStack()) {
-            if ((c = d->findControl(id))) break;
-        }
+        // A control of a dialog still open, the innermost first.
+        const auto& stack = toolkit_->getModalStack();
+        for (auto it = stack.rbegin(); it != stack.rend() && !c; ++it) c = (*it)->findControl(id);
     }
     if (!c) fail("unknown control \"" + narrow(id) + "\"");
     out_ << narrow(id) << ": " << narrow(c->getTag()) << " visible=" << boolText(c->isVisible())
@@ -736,9 +748,13 @@ void Runner::printControl(const std::wstring& id) {
     if (SmartPtr<XUL::TextBox> t{c}) out_ << " text=" << quote(t->getDisplayText());
     if (SmartPtr<XUL::IntegerTextBox> n{SmartPtr<XUL::TextBox>(c)})
         out_ << " range=" << n->getMinimum() << ".." << n->getMaximum() << " maxlength=" << n->getMaxLength();
-    if (SmartPtr<XUL::FloatTextBox> f{SmartPtr<XUL::TextBox>(c)})
-        out_ << " decimals=" << f->getDecimals() << " range=" << f->getMinimum() << ".." << f->getMaximum()
-             << " step=" << f->getIncrement();
+    if (SmartPtr<XUL::FloatTextBox> f{SmartPtr<XUL::TextBox>(c)}) {
+        std::ostringstream range;
+        range.imbue(std::locale::classic());
+        range << " range=" << f->getMinimum() << ".." << f->getMaximum() << " decimals=" << f->getDecimals()
+              << " step=" << f->getIncrement();
+        out_ << range.str();
+    }
     if (SmartPtr<XUL::Label> l{c}) out_ << " label=" << quote(toolkit_->localize(l->getLabel()));
     if (SmartPtr<XUL::Button> b{c}) out_ << " label=" << quote(toolkit_->localize(b->getLabel()));
     if (SmartPtr<XUL::TabPanel> p{c}) {
@@ -755,6 +771,26 @@ void Runner::printControl(const std::wstring& id) {
             XUL::ListItem& item = data->getItem(i);
             out_ << (i == selected ? "  * " : "    ") << narrow(item.getValue()) << " "
                  << quote(toolkit_->localize(item.getText())) << " " << stateName(item.getState()) << "\n";
+        }
+    }
+    if (SmartPtr<XUL::ListView> view{c}) {
+        // As a person reads it: the headers, then each row's columns.
+        SmartPtr<XUL::ListViewData> rows = view->getData();
+        const auto headers = rows ? rows->getColumnHeaders() : view->getPageColumns();
+        out_ << "   ";
+        for (const auto& h : headers) out_ << " " << quote(toolkit_->localize(h));
+        out_ << "\n";
+        if (!rows) return;
+        const std::size_t selected = rows->getSelectedIndex();
+        for (std::size_t i = 0; i < rows->getCount(); ++i) {
+            auto* row = dynamic_cast<XUL::ListViewItem*>(&rows->getItem(i));
+            out_ << (i == selected ? "  *" : "   ");
+            if (row) {
+                for (const auto& text : row->getColumnTexts()) out_ << " " << quote(toolkit_->localize(text));
+            } else {
+                out_ << " " << quote(toolkit_->localize(rows->getItem(i).getText()));
+            }
+            out_ << "\n";
         }
     }
 }

@@ -72,7 +72,8 @@ private:
     void createPlugins();
     // The PrintTicket side of the "basic" plugin (the plugins made if none are).
     PTPlugin& ticketPlugin();
-    void printControl(const std::wstring& id);
+    // A control of the document, of the GUI given, or of a dialog open now.
+    void printControl(const std::wstring& id, const Quil::SmartPtr<Quil::XUL::GUI>& in = nullptr);
     void printSettings(const std::vector<std::string>& features);
     void printShown();
     void printTabSelections();

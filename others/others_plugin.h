@@ -103,6 +103,7 @@ public:
 
     // --- ID print (id_print.cpp) ---
     void OnIdPrintClicked(Quil::EventArg<Quil::XUL::Button> e);
+    void OnIdPrintSettingsAccepted(Quil::XUL::SubDialogEventArg& e);
 
     // --- Version information and device web page (version_info.cpp) ---
     void OnVersionInfoClicked(Quil::EventArg<Quil::XUL::Button> e);

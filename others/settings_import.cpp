@@ -3,5 +3,3 @@
 void OthersPlugin::OnImportClicked(Quil::EventArg<Quil::XUL::Button>) {}
 
 void OthersPlugin::OnSettingsImported(ImportExportEventArg) {}
-
-void OthersPlugin::OnCustomPaperSizeClicked(Quil::EventArg<Quil::XUL::Button>) {}

@@ -138,6 +138,10 @@ public:
     // belongs to the object: copies and moved-to trees start unlocked, and
     // assigning a value keeps the mark.
     void lock() { ++locks_; }
+    // Marks the values as they are now as the ones the user keeps. The
+    // stand-in's store keeps every change as it is made, so there is
+    // nothing more to do.
+    void keepChanges() {}
     void resume() {
         if (locks_ > 0) --locks_;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string_view>
 
 #include "quil/services/stand_in.h"
 #include "quil/strings.h"
@@ -133,4 +134,68 @@ int ResolveDeviceAddress(const wchar_t (&printerName)[kDeviceAddressBufferLength
     }
     Quil::StandIn::record(std::move(call));
     return result;
+}
+
+namespace {
+
+bool isHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
+
+// A dotted IPv4 address: four decimal numbers 0..255 without leading zeros.
+bool isDottedIPv4(std::wstring_view s) {
+    int parts = 0;
+    std::size_t i = 0;
+    while (true) {
+        std::size_t start = i;
+        unsigned value = 0;
+        while (i < s.size() && s[i] >= L'0' && s[i] <= L'9' && i - start < 3) value = value * 10 + (s[i++] - L'0');
+        const std::size_t digits = i - start;
+        if (digits == 0 || value > 255 || (digits > 1 && s[start] == L'0')) return false;
+        ++parts;
+        if (i == s.size()) return parts == 4;
+        if (s[i] != L'.' || parts == 4) return false;
+        ++i;
+    }
+}
+
+}  // namespace
+
+bool IsIPv6Address(const std::wstring& host) {
+    std::wstring_view s(host);
+    const std::size_t zone = s.find(L'%');
+    if (zone != std::wstring_view::npos) {
+        const std::wstring_view id = s.substr(zone + 1);
+        if (id.empty()) return false;
+        for (wchar_t c : id)
+            if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'.' ||
+                  c == L'_' || c == L'-'))
+                return false;
+        s = s.substr(0, zone);
+    }
+    if (s.size() < 2) return false;
+    const std::size_t gap = s.find(L"::");
+    if (gap != std::wstring_view::npos && s.find(L"::", gap + 1) != std::wstring_view::npos) return false;
+    // Groups on either side of the gap (or all of them without one).
+    int groups = 0;
+    const auto countGroups = [&](std::wstring_view part, bool last) {
+        if (part.empty()) return true;
+        std::size_t i = 0;
+        while (true) {
+            const std::size_t end = part.find(L':', i);
+            const std::wstring_view g = part.substr(i, end == std::wstring_view::npos ? std::wstring_view::npos : end - i);
+            if (last && end == std::wstring_view::npos && g.find(L'.') != std::wstring_view::npos) {
+                if (!isDottedIPv4(g)) return false;
+                groups += 2;
+                return true;
+            }
+            if (g.empty() || g.size() > 4) return false;
+            for (wchar_t c : g)
+                if (!isHexDigit(c)) return false;
+            ++groups;
+            if (end == std::wstring_view::npos) return true;
+            i = end + 1;
+        }
+    };
+    if (gap == std::wstring_view::npos) return countGroups(s, true) && groups == 8;
+    if (!countGroups(s.substr(0, gap), false) || !countGroups(s.substr(gap + 2), true)) return false;
+    return groups <= 7;
 }

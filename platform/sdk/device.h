@@ -115,3 +115,10 @@ inline constexpr std::size_t kDeviceAddressBufferLength = 260;
 QUIL_API int ResolveDeviceAddress(const wchar_t (&printerName)[kDeviceAddressBufferLength], int reserved,
                                   wchar_t (&host)[kDeviceAddressBufferLength], bool& ipv6, bool& second,
                                   bool refresh, Device* device);
+
+// Whether the text is an IPv6 address as written in a URL's host once
+// bracketed: eight groups of one to four hexadecimal digits separated by ':',
+// one "::" standing for one or more groups of zeros, the last two groups
+// possibly written as a dotted IPv4 address, and an optional zone after '%'
+// (letters, digits, '.', '_', '-').
+QUIL_API bool IsIPv6Address(const std::wstring& host);

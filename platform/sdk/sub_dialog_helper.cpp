@@ -2,7 +2,9 @@
 
 #include "quil/exception.h"
 #include "quil/strings.h"
+#include "quil/xul/controls.h"
 #include "quil/xul/gui.h"
+#include "sdk/events.h"
 #include "sdk/ui_host.h"
 
 SubDialogHelper::SubDialogHelper(const std::string& dialogId, UIHost* host, Quil::SmartPtr<Quil::XUL::GUI> parent,
@@ -27,6 +29,7 @@ bool SubDialogHelper::DoModal() {
     if (!dialog_) return false;
 
     OnInit();
+    bindFeatureLists();
     // Connected after OnInit, so that a veto of the dialog's own pre-accept
     // slots is seen before OnAccept runs.
     if (Quil::SmartPtr<Quil::XUL::SubDialog> root = GetSubDialog()) {
@@ -43,6 +46,49 @@ void SubDialogHelper::onPreAccept(Quil::SmartPtr<Quil::XUL::PreAcceptEventArg> e
 }
 
 void SubDialogHelper::onCancelled(Quil::XUL::SubDialogEventArg&) { OnCancel(); }
+
+namespace {
+
+// The page's item for an option; npos when the list has none.
+std::size_t itemOf(Quil::XUL::ListData& list, const std::wstring& option) {
+    for (std::size_t i = 0; i < list.getCount(); ++i)
+        if (list.getItem(i).getValue() == option) return i;
+    return Quil::XUL::ListData::npos;
+}
+
+}  // namespace
+
+void SubDialogHelper::bindFeatureLists() {
+    if (!host_ || !host_->GetModel() || !dialog_) return;
+    Model& model = *host_->GetModel();
+    for (const auto& control : dialog_->getControls()) {
+        Quil::SmartPtr<Quil::XUL::ComboBox> combo(control);
+        if (!combo || !combo->getData() || combo->selectionChanged.slotCount() > 0) continue;
+        const std::string feature = Quil::narrow(combo->getId());
+        const Model::Feature* f = model.findFeature(feature);
+        if (!f || !f->isList) continue;
+        const std::size_t item = itemOf(*combo->getData(), model.GetOption(feature).wtext());
+        if (item != Quil::XUL::ListData::npos) combo->getData()->select(item);
+        combo->selectionChanged.connect(this, &SubDialogHelper::onFeatureListChosen);
+        model.SelectionChanged(feature).connect(this, &SubDialogHelper::onFeatureOptionChanged);
+    }
+}
+
+void SubDialogHelper::onFeatureListChosen(Quil::EventArg<Quil::XUL::ComboBox> e) {
+    Quil::SmartPtr<Quil::XUL::ComboBox> combo = e.sender;
+    if (!combo || !combo->getData() || e.index < 0) return;
+    const auto index = static_cast<std::size_t>(e.index);
+    if (index >= combo->getData()->getCount()) return;
+    SetOption(Quil::narrow(combo->getId()), Quil::Property(combo->getData()->getItem(index).getValue()));
+}
+
+void SubDialogHelper::onFeatureOptionChanged(ModelSelectionChange& e) {
+    if (!dialog_) return;
+    Quil::SmartPtr<Quil::XUL::ComboBox> combo(dialog_->findControl(e.feature));
+    if (!combo || !combo->getData()) return;
+    const std::size_t item = itemOf(*combo->getData(), e.newOption.wtext());
+    if (item != Quil::XUL::ListData::npos) combo->getData()->select(item);
+}
 
 Quil::Property SubDialogHelper::GetOption(const std::string& key, const Quil::Property& fallback) const {
     if (!host_ || !host_->GetModel()) throw Quil::Exception("dialog \"" + id_ + "\" has no settings model");

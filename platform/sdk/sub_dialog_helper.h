@@ -9,9 +9,16 @@
 // Cancelling, or closing the dialog any other way, runs OnCancel. The
 // dialog's slots are recorded with the helper's signal target, so they go
 // with the helper.
+//
+// A combo box of the page whose id is a list feature of the settings model,
+// and that the dialog's own code leaves alone (no slot on its choices once
+// OnInit has run), edits that feature: it shows the model's option, a user's
+// choice applies id := the item's value, and a change of the feature
+// reported by the model selects its item (silently).
 #include <string>
 
 #include "quil/base.h"
+#include "quil/event_arg.h"
 #include "quil/property.h"
 #include "quil/signals.h"
 #include "quil/smart_ptr.h"
@@ -19,11 +26,13 @@
 namespace Quil::XUL {
 class GUI;
 class SubDialog;
+class ComboBox;
 class PreAcceptEventArg;
 class SubDialogEventArg;
 }  // namespace Quil::XUL
 
 class UIHost;
+struct ModelSelectionChange;
 
 class QUIL_API SubDialogHelper : public Quil::SignalTarget, private Quil::NonCopyable {
 public:
@@ -61,6 +70,9 @@ public:
 private:
     void onPreAccept(Quil::SmartPtr<Quil::XUL::PreAcceptEventArg> e);
     void onCancelled(Quil::XUL::SubDialogEventArg& e);
+    void bindFeatureLists();
+    void onFeatureListChosen(Quil::EventArg<Quil::XUL::ComboBox> e);
+    void onFeatureOptionChanged(ModelSelectionChange& e);
 
     std::string id_;
     UIHost* host_;

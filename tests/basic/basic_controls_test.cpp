@@ -271,6 +271,10 @@ TEST_P(ManualScale, ClickingTheCheckBox) {
     Pairs settings = c.given;
     if (!c.switchOn) settings.emplace_back("ManualScaling", "ManualScaling");
     given(settings);
+    // While fitting, the calculation replaces a percentage set through the
+    // model; one below 25 stands here for what a profile left in the store.
+    for (const auto& [feature, value] : c.given)
+        if (feature == "ManualScaleValue") model().GetSettings()[feature] = value;
     control<XUL::TextBox>(L"ManualScalingValue")->setText(L"250");
     user().click(L"ManualScale");
     ASSERT_FALSE(applied().empty());
@@ -320,8 +324,8 @@ TEST_F(BasicControls, SwitchingManualScalingOffFreesTheOutputSizeAgain) {
     user().click(L"ManualScale");
     EXPECT_TRUE(enabled(L"PrintPaperSize"));
     EXPECT_EQ(option("ManualScaling"), "None");
-    // Turned off, the scale type stays what it was: the calculation decides it.
-    EXPECT_EQ(option("ScaleType"), "CustomSquare");
+    // Turned off, the calculation decides the scale type: A4 on A4 is fitted.
+    EXPECT_EQ(option("ScaleType"), "ContentSizeToPageImageableSize");
 }
 
 TEST_F(BasicControls, ThePercentageTypedGoesToBothFeaturesOnEachSignal) {

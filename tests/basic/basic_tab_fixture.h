@@ -90,6 +90,18 @@ struct BasicTab : PluginFixture {
             if (!r.posted) out.push_back(pairsOf(r));
         return out;
     }
+    // The same without the fit-to-page percentages, which the tab keeps in
+    // step after every change of the paper sizes, N-up and booklet.
+    std::vector<Pairs> appliedBesidesScale() const {
+        std::vector<Pairs> out;
+        for (auto& pairs : applied())
+            if (!isScaleTransition(pairs)) out.push_back(std::move(pairs));
+        return out;
+    }
+    static bool isScaleTransition(const Pairs& pairs) {
+        return pairs.size() == 3 && pairs[0].first == "CustomSquareScale" && pairs[1].first == "ManualScaleValue" &&
+               pairs[2].first == "ScaleType";
+    }
     std::vector<Pairs> posted() const {
         std::vector<Pairs> out;
         for (const auto& r : host->transitionLog())

@@ -294,11 +294,13 @@ TEST_F(BasicWiring, ThePanelSetsTheManualScaleBox) {
         {"manual, not a number", "ManualScaling", "abc", "A4", "Original", "None", "None", L"100", "100", true, true},
         {"manual, at the top", "ManualScaling", "400", "A4", "Original", "None", "None", L"55", "400", true, false},
         {"manual, at the bottom", "ManualScaling", "25", "A4", "Original", "None", "None", L"55", "25", true, false},
-        {"fit, same size", "None", "401", "A4", "Original", "None", "None", L"100", "401", false, false},
+        // With manual scaling off the percentage is the fit-to-page one, and
+        // the box shows it when it changes.
+        {"fit, same size", "None", "401", "A4", "Original", "None", "None", L"100", "100", false, false},
         {"fit, output equals document", "None", "100", "A3", "A3", "None", "None", L"100", "100", false, false},
-        {"fit, other output size", "None", "100", "A4", "A3", "None", "None", L"55", "100", false, false},
-        {"fit, two pages a sheet", "None", "100", "A4", "Original", "_2in1", "None", L"55", "100", false, false},
-        {"fit, booklet", "None", "100", "A4", "A4", "None", "Booklet", L"55", "100", false, false},
+        {"fit, other output size", "None", "100", "A4", "A3", "None", "None", L"143", "143", false, false},
+        {"fit, two pages a sheet", "None", "100", "A4", "Original", "_2in1", "None", L"70", "70", false, false},
+        {"fit, booklet", "None", "100", "A4", "A4", "None", "Booklet", L"70", "70", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,7 +320,10 @@ TEST_F(BasicWiring, ThePanelSetsTheManualScaleBox) {
         EXPECT_EQ(box->getValue(), c.text);
         EXPECT_EQ(box->isEnabled(), c.enabled);
         EXPECT_EQ(option("CustomSquareScale"), c.squareScaleAfter);
-        const auto log = host->transitionLog();
+        // The box's own transition, beside the fit-to-page percentages.
+        std::vector<UIHost::TransitionRecord> log;
+        for (const auto& r : host->transitionLog())
+            if (!isScaleTransition(pairsOf(r))) log.push_back(r);
         if (c.applied) {
             ASSERT_EQ(log.size(), 1u);
             EXPECT_EQ(pairsOf(log[0]), (basictest::Pairs{{"CustomSquareScale", "100"}}));

@@ -341,7 +341,7 @@ TEST_F(PaperRules, TheDrawerWarningNamesWhatTheDrawerDoesNotAllow) {
         // Whatever the answer, the drawer stays chosen and nothing else is asked.
         EXPECT_EQ(option("PaperSource"), "Drawer2");
         EXPECT_EQ(selectedValue(L"PaperSource"), L"Drawer2");
-        EXPECT_EQ(applied().size(), 1u);
+        EXPECT_EQ(appliedBesidesScale().size(), 1u);
         TearDown();
     }
 }

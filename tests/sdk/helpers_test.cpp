@@ -159,6 +159,55 @@ TEST_F(Helpers, SubDialogWithoutParentOpensOnTheHostsGUI) {
     EXPECT_THROW(orphan.DoModal(), Quil::Exception);
 }
 
+TEST_F(Helpers, SubDialogListNamedAfterAFeatureEditsIt) {
+    folders.page("dlg_unit.xul",
+                 "<dialog id=\"dlg_unit\"><combobox id=\"Paper\"><item value=\"A4\"/><item value=\"A3\"/>"
+                 "<item value=\"Letter\"/></combobox><combobox id=\"Other\"><item value=\"x\"/></combobox>"
+                 "<button id=\"ok\" dlgtype=\"accept\"/></dialog>");
+    host->ApplyTransition(transition({{"Paper", "A3"}}), false, true);
+    std::vector<std::size_t> shownAtOpen, shownAfterModelChange;
+    const auto selected = [](UserAgent& a) {
+        return Quil::SmartPtr<ComboBox>(a.getGUI()->findControl(L"Paper"))->getData()->getSelectedIndex();
+    };
+    toolkit->scriptDialog(
+        L"chrome://base/content/dlg_unit.xul",
+        DialogScript{{ScriptStep::run([&](UserAgent& a) { shownAtOpen.push_back(selected(a)); }),
+                      ScriptStep::choose(L"Paper", L"Letter"), ScriptStep::choose(L"Other", L"x"),
+                      ScriptStep::run([&](UserAgent& a) {
+                          host->ApplyTransition(transition({{"Paper", "A4"}}), false, true);
+                          shownAfterModelChange.push_back(selected(a));
+                      })},
+                     DialogScript::Accept});
+    SubDialogHelper dialog("dlg_unit", host.get(), gui, "base");
+    host->clearTransitionLog();
+    EXPECT_TRUE(dialog.DoModal());
+    EXPECT_EQ(shownAtOpen, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(shownAfterModelChange, (std::vector<std::size_t>{0}));
+    // The user's choice, then the host's change; a list of no feature writes nothing.
+    ASSERT_EQ(host->transitionLog().size(), 2u);
+    EXPECT_EQ(host->transitionLog()[0].pairs.front().first, "Paper");
+    EXPECT_EQ(host->transitionLog()[0].pairs.front().second, "Letter");
+    EXPECT_EQ(host->GetModel()->GetOption("Paper"), "A4");
+
+    // A list the dialog's own code handles is left to it.
+    struct Wired : SubDialogHelper {
+        using SubDialogHelper::SubDialogHelper;
+        int chosen = 0;
+        void OnInit() override {
+            Quil::SmartPtr<ComboBox>(GetDialogGUI()->findControl(L"Paper"))->selectionChanged.connect(this, &Wired::onChosen);
+        }
+        void onChosen(Quil::EventArg<ComboBox>) { ++chosen; }
+    };
+    toolkit->scriptDialog(L"chrome://base/content/dlg_unit.xul",
+                          DialogScript{{ScriptStep::choose(L"Paper", L"A3")}, DialogScript::Accept});
+    Wired wired("dlg_unit", host.get(), gui, "base");
+    host->clearTransitionLog();
+    EXPECT_TRUE(wired.DoModal());
+    EXPECT_EQ(wired.chosen, 1);
+    EXPECT_TRUE(host->transitionLog().empty());
+    EXPECT_EQ(host->GetModel()->GetOption("Paper"), "A4");
+}
+
 TEST_F(Helpers, ProfileBoxDefaultsButtonRestoresThenAnnounces) {
     struct Listener : Quil::SignalTarget {
         Log* log;

@@ -175,6 +175,49 @@ TEST_F(PackagePages, EveryTextKeyOfThePagesIsInTheLocaleTable) {
         EXPECT_NE(toolkit->localize(k), k) << narrow(k);
 }
 
+TEST_F(PackagePages, CustomPaperDialogPagesHoldTheirIdsAndTexts) {
+    struct Page {
+        const wchar_t* address;
+        std::vector<IdKind> ids;
+    };
+    const Page pages[] = {
+        {L"chrome://base/content/dlg_custompapersize.xul",
+         {{L"CustomPapers", Kind::Any}, {L"button_add", Kind::Button}, {L"buton_delete", Kind::Button},
+          {L"CusPapSizUnit", Kind::ComboBox}}},
+        {L"chrome://base/content/dlg_custompapersizedetail.xul",
+         {{L"name", Kind::TextBox}, {L"width", Kind::TextBox}, {L"height", Kind::TextBox}, {L"widthLbl", Kind::Label},
+          {L"heightLbl", Kind::Label}, {L"inch", Kind::RadioButton}, {L"mm", Kind::RadioButton}}},
+        {L"chrome://base/content/dlg_confirmdelete.xul", {}},
+        {L"chrome://base/content/dlg_confirmcustom.xul", {{L"DoNotShowAgain", Kind::CheckBox}}},
+        {L"chrome://base/content/dlg_overwrite.xul", {}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(narrow(p.address));
+        SmartPtr<GUI> dialog = gui->openDialog(p.address);
+        ASSERT_TRUE(dialog) << toolkit->getLastLoadError();
+        SmartPtr<SubDialog> root(dialog->getRootElement());
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(root->getOkButton());
+        for (const auto& e : p.ids) {
+            SmartPtr<Visible> v = dialog->findControl(e.id);
+            ASSERT_TRUE(v) << narrow(e.id) << " is missing";
+            EXPECT_TRUE(isKind(v, e.kind)) << narrow(e.id) << " is a <" << narrow(v->getTag()) << ">";
+        }
+        for (const auto& v : dialog->getControls()) {
+            if (v->getLabel().empty()) continue;
+            EXPECT_EQ(toolkit->localize(v->getLabel()).find(L"$IDS_"), std::wstring::npos) << narrow(v->getId());
+        }
+    }
+    // The size boxes take decimals; the list view names its two columns.
+    SmartPtr<GUI> detail = gui->openDialog(L"chrome://base/content/dlg_custompapersizedetail.xul");
+    EXPECT_TRUE(SmartPtr<FloatTextBox>(detail->findControl(L"width")));
+    EXPECT_TRUE(SmartPtr<FloatTextBox>(detail->findControl(L"height")));
+    SmartPtr<GUI> list = gui->openDialog(L"chrome://base/content/dlg_custompapersize.xul");
+    SmartPtr<ListView> view(list->findControl(L"CustomPapers"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->getPageColumns(), (std::vector<std::wstring>{L"$IDS_STB_LISTNAME;", L"$IDS_STB_LISTSIZE;"}));
+}
+
 TEST_F(PackagePages, StartStateMatchesTheModelDefaults) {
     SmartPtr<ComboBox> size(gui->findControl(L"OriginalPaperSize"));
     EXPECT_EQ(SmartPtr<DefaultListData>(size->getData())->selectedItem()->getValue(), L"A4");

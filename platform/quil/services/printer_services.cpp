@@ -48,6 +48,7 @@ struct State {
     bool inches = false;
     std::wstring userName = L"User";
     std::wstring applicationName = L"quilhost";
+    std::vector<std::wstring> opened;
 
     void clear() {
         calls.clear();
@@ -64,6 +65,7 @@ struct State {
         inches = false;
         userName = L"User";
         applicationName = L"quilhost";
+        opened.clear();
     }
 };
 
@@ -321,6 +323,12 @@ std::vector<std::string> callLines(std::string_view prefix) {
     return out;
 }
 
+std::vector<std::wstring> openedAddresses() {
+    State& s = state();
+    Lock lock(s.mutex);
+    return s.opened;
+}
+
 void clearCalls() {
     State& s = state();
     Lock lock(s.mutex);
@@ -413,6 +421,13 @@ void setSpoolerForms(std::wstring_view printer, std::vector<SpoolerForm> forms) 
     s.spoolerForms[std::wstring(printer)] = std::move(forms);
 }
 
+std::vector<SpoolerForm> spoolerForms(std::wstring_view printer) {
+    State& s = state();
+    Lock lock(s.mutex);
+    auto it = s.spoolerForms.find(printer);
+    return it == s.spoolerForms.end() ? std::vector<SpoolerForm>() : it->second;
+}
+
 void failEnumForms(unsigned succeedFirst, unsigned count) {
     State& s = state();
     Lock lock(s.mutex);
@@ -501,4 +516,17 @@ unsigned GetACP() {
     Lock lock(s.mutex);
     recordLocked(s, "GetACP", L"", false, L"", std::to_wstring(s.codePage), false);
     return s.codePage;
+}
+
+std::intptr_t ShellExecuteW(void*, const wchar_t* verb, const wchar_t* file, const wchar_t*, const wchar_t*,
+                            int showCommand) {
+    auto& s = state();
+    Lock lock(s.mutex);
+    const std::wstring address = file ? std::wstring(file) : std::wstring();
+    recordLocked(s, "ShellExecuteW", L"", false, address,
+                 std::wstring(verb ? verb : L"") + L" " + std::to_wstring(showCommand), false);
+    if (address.empty()) return 2;
+    // Nothing is started here: an address is data, never a command line.
+    s.opened.push_back(address);
+    return 42;
 }

@@ -47,6 +47,9 @@ struct QUIL_API ServiceCall {
 
 QUIL_API void reset();
 
+// The addresses handed to ShellExecuteW since the last reset, oldest first.
+QUIL_API std::vector<std::wstring> openedAddresses();
+
 // The record, oldest first.
 QUIL_API std::vector<ServiceCall> calls();
 // The record as lines, only the calls whose operation begins with `prefix`.
@@ -95,6 +98,7 @@ struct SpoolerForm {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 QUIL_API void setSpoolerForms(std::wstring_view printer, std::vector<SpoolerForm> forms);
+QUIL_API std::vector<SpoolerForm> spoolerForms(std::wstring_view printer);
 // After `succeedFirst` more EnumForms calls have run normally, the next
 // `count` calls fail.
 QUIL_API void failEnumForms(unsigned succeedFirst, unsigned count = 1);

@@ -5,6 +5,7 @@
 // recorded.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "quil/base.h"
 
@@ -31,6 +32,15 @@ QUIL_API unsigned GetACP();
 // that a box still being edited commits its text. Returns the window that
 // had the focus (always null here: the stand-in's typing commits at once).
 QUIL_API void* SetFocus(void* window);
+
+// Opens a document or an address with the desktop's handler for it. The
+// stand-in starts nothing: every call is recorded ("ShellExecuteW", the
+// address as subject, the verb and show command as detail) and the address
+// is kept for a test to read (Quil::StandIn::openedAddresses). Answers a
+// value above 32 on success, as the platform does; 2 (not found) for a null
+// or empty address.
+QUIL_API std::intptr_t ShellExecuteW(void* window, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
+                                     const wchar_t* directory, int showCommand);
 
 namespace Quil {
 
