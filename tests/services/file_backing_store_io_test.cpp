@@ -116,6 +116,9 @@ TEST_F(Persistence, DamagedFilesRaiseAClearErrorAndLoseNothing) {
         {"stray text", "<properties>text<property key=\"a\"/></properties>", "unexpected text"},
         {"stray attribute", "<properties><property key=\"a\" valu=\"1\"/></properties>", "unexpected attribute"},
         {"second root", "<properties/><properties/>", "more than one root"},
+        {"coded not coded", "<properties><property key=\"a\" value-coded=\"4711\"/></properties>", "is not coded"},
+        {"coded and plain", "<properties><property key=\"a\" value=\"1\" value-coded=\"ffff31\"/></properties>",
+         "both"},
         {"nested error", "<properties><property key=\"A4Tab\"><property key=\"x\" value-hex=\"Z\"/></property></properties>",
          "A4Tab/x"},
     };
@@ -137,6 +140,30 @@ TEST_F(Persistence, DamagedFilesRaiseAClearErrorAndLoseNothing) {
         EXPECT_EQ(dump(tree), before) << c.what;
         EXPECT_EQ(file.read(), c.text) << c.what;  // the file is left as it was
     }
+}
+
+TEST_F(Persistence, SecretsAreWrittenCodedOrLeftOut) {
+    Properties tree;
+    tree["Paper"] = "A4";
+    tree["PrivatePrintPassword"] = "4711";
+    tree["PrivatePrintPswdEx"] = "ffff4142";  // already coded: read back the same
+    tree["DepartmentCode"] = "90210";
+    tree["dKeeperBoxPassword"] = "";  // empty: nothing to hide
+    const File file = folder / "settings.xml";
+    FileBackingStoreIO(file).save(tree);
+    const std::string coded = file.read();
+    for (const char* clear : {"\"4711\"", "\"ffff4142\"", "90210"})
+        EXPECT_EQ(coded.find(clear), std::string::npos) << clear << " in " << coded;
+    Properties back;
+    FileBackingStoreIO(file).load(back);
+    EXPECT_EQ(dump(back), dump(tree));
+
+    // For a file others will read the secrets are not written at all.
+    FileBackingStoreIO(file, FileBackingStoreIO::kLeaveOutSecrets).save(tree);
+    Properties shared;
+    FileBackingStoreIO(file).load(shared);
+    EXPECT_EQ(dump(shared), "[Paper]=[A4]\n");
+    EXPECT_EQ(Quil::Services::writePropertiesXml(tree, Quil::Services::Secrets::LeftOut), file.read());
 }
 
 TEST_F(Persistence, AMissingFileIsAnErrorNamingIt) {

@@ -408,6 +408,14 @@ void setPrinterForms(std::wstring_view printer, std::vector<PrinterForm> forms) 
     s.printerForms[std::wstring(printer)] = std::move(forms);
 }
 
+void addPrinterForm(std::wstring_view printer, PrinterForm form) {
+    State& s = state();
+    Lock lock(s.mutex);
+    auto it = s.printerForms.find(printer);
+    if (it == s.printerForms.end()) it = s.printerForms.emplace(std::wstring(printer), std::vector<PrinterForm>()).first;
+    it->second.push_back(std::move(form));
+}
+
 std::vector<PrinterForm> printerForms(std::wstring_view printer) {
     State& s = state();
     Lock lock(s.mutex);
