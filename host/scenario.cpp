@@ -229,6 +229,10 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdAttach(w);
     } else if (c == "click" || c == "toggle" || c == "choose" || c == "type" || c == "tab") {
         cmdUserAction(w);
+    } else if (c == "accept") {
+        // The user confirms the preferences: every tab may still refuse.
+        need(w, 1, 1, "accept");
+        out_ << (user().accept() ? "accepted" : "not accepted: the preferences stay open") << "\n";
     } else if (c == "on") {
         cmdOn(w);
     } else if (c == "answer") {

@@ -3,6 +3,8 @@
 // questions about its document.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,7 +35,7 @@ namespace fs = std::filesystem;
 struct Folders {
     Folders() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / (std::string("quil_sdk_") + info->test_suite_name() + "_" + info->name());
+        root = fs::temp_directory_path() / (std::string("quil_sdk_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
         fs::remove_all(root);
         fs::create_directories(root / "package" / "base" / "content");
         fs::create_directories(root / "user");

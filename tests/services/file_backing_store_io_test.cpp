@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ class Persistence : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = File(std::string(::testing::TempDir())) / (std::string("quil_persist_") + info->name());
+        folder = File(std::string(::testing::TempDir())) / (std::string("quil_persist_") + std::to_string(::getpid()) + "_" + info->name());
         folder.removeAll();
         folder.makeDirectories();
     }

@@ -27,6 +27,12 @@ bool sameValueName(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
+// The printer's stored department code is a secret: the record says that
+// one was read or written, never which.
+std::wstring recordedValue(std::wstring_view name, std::wstring_view value) {
+    return !value.empty() && sameValueName(name, L"DEPTCODE") ? std::wstring(L"********") : std::wstring(value);
+}
+
 struct RegistryEntry {
     std::wstring name;
     std::wstring value;
@@ -170,7 +176,7 @@ std::wstring PrinterValue::getString() const {
         printer = target(s, key_.isDefault(), key_.isDefault() ? std::wstring() : key_.getPrinterName());
         if (const RegistryEntry* e = findEntry(s, printer, name_)) {
             std::wstring value = e->value;
-            recordLocked(s, "PrinterValue.read", printer, key_.isDefault(), name_, value);
+            recordLocked(s, "PrinterValue.read", printer, key_.isDefault(), name_, recordedValue(name_, value));
             return value;
         }
         recordLocked(s, "PrinterValue.read", printer, key_.isDefault(), name_, L"missing");
@@ -190,7 +196,7 @@ void PrinterValue::setString(std::wstring_view value) const {
     } else {
         s.registry[printer].push_back(RegistryEntry{name_, std::wstring(value)});
     }
-    recordLocked(s, "PrinterValue.write", printer, key_.isDefault(), name_, std::wstring(value));
+    recordLocked(s, "PrinterValue.write", printer, key_.isDefault(), name_, recordedValue(name_, value));
 }
 
 void PrinterValue::setString(std::string_view value) const { setString(std::wstring_view(widen(value))); }

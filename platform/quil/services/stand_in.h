@@ -38,6 +38,7 @@ struct QUIL_API ServiceCall {
     // The value or form name, when there is one.
     std::wstring subject;
     // What was written or answered, and how it ended ("missing", "failed").
+    // The printer's stored department code ("DEPTCODE") shows as stars.
     std::wstring detail;
 
     // One line: operation, printer in brackets ("[*]" for the default key),
