@@ -758,6 +758,16 @@ void Runner::printSettings(const std::vector<std::string>& features) {
     }
 }
 
+namespace {
+
+// A picture as its file name within the package's folder.
+std::string pictureName(const SmartPtr<XUL::Image>& image) {
+    const std::wstring& address = image->getAddress();
+    return narrow(address.substr(address.find_last_of(L'/') + 1));
+}
+
+}  // namespace
+
 void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) {
     if (!gui_) fail("no document: attach first");
     SmartPtr<XUL::Visible> c = in ? in->findControl(id) : gui_->findControl(id);
@@ -782,6 +792,8 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) 
     }
     if (SmartPtr<XUL::Label> l{c}) out_ << " label=" << quote(toolkit_->localize(l->getLabel()));
     if (SmartPtr<XUL::Button> b{c}) out_ << " label=" << quote(toolkit_->localize(b->getLabel()));
+    if (SmartPtr<XUL::StaticImage> img{c})
+        if (SmartPtr<XUL::Image> picture = img->getImage()) out_ << " picture=" << pictureName(picture);
     if (SmartPtr<XUL::TabPanel> p{c}) {
         auto page = p->getSelectedPage();
         out_ << " selected=" << (page ? narrow(page->getId()) : std::string("none"));
@@ -795,7 +807,9 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) 
         for (std::size_t i = 0; i < data->getCount(); ++i) {
             XUL::ListItem& item = data->getItem(i);
             out_ << (i == selected ? "  * " : "    ") << narrow(item.getValue()) << " "
-                 << quote(toolkit_->localize(item.getText())) << " " << stateName(item.getState()) << "\n";
+                 << quote(toolkit_->localize(item.getText())) << " " << stateName(item.getState());
+            if (SmartPtr<XUL::Image> picture = item.getImage()) out_ << " picture=" << pictureName(picture);
+            out_ << "\n";
         }
     }
     if (SmartPtr<XUL::ListView> view{c}) {
