@@ -260,6 +260,13 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         constexpr long long most = std::numeric_limits<std::uint32_t>::max();
         Quil::StandIn::setOsVersion(static_cast<std::uint32_t>(numberIn(w[1], 0, most, "a major version")),
                                     static_cast<std::uint32_t>(numberIn(w[2], 0, most, "a minor version")));
+    } else if (c == "application") {
+        need(w, 2, 2, "application NAME");
+        Quil::StandIn::setApplicationName(widen(w[1]));
+    } else if (c == "profile") {
+        cmdProfile(w);
+    } else if (c == "maindocument") {
+        cmdMainDocument(w);
     } else if (c == "username") {
         need(w, 2, 2, "username NAME");
         Quil::StandIn::setUserName(widen(w[1]));
@@ -480,9 +487,33 @@ void Runner::createPlugins() {
     }
 }
 
+void Runner::cmdMainDocument(const std::vector<std::string>& w) {
+    need(w, 2, 2, "maindocument none|preferences");
+    ensureHost();
+    host_->setGUI(choice(w[1], "preferences", "none") ? gui_ : nullptr);
+}
+
+void Runner::cmdProfile(const std::vector<std::string>& w) {
+    if (w.size() % 2 == 0) fail("usage: profile [FEATURE VALUE ...]");
+    model();
+    Quil::State::Transition t;
+    for (std::size_t i = 1; i + 1 < w.size(); i += 2) {
+        checkFeatureValue(w[i], w[i + 1]);
+        t.assign(w[i], w[i + 1]);
+    }
+    if (!t.isEmpty()) host_->ApplyTransition(t, false, true);
+    host_->profileLoaded.emit(LoadProfileEventArg(true));
+}
+
 void Runner::cmdAttach(const std::vector<std::string>& w) {
     need(w, 2, 2, "attach MODE");
     model();
+    // The user's driver folder exists, as an installed host keeps it.
+    if (const Quil::Property* folder = host_->getConfig().find("quillnest.user.path"); folder && !folder->isEmpty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder->text(), ec);
+        if (ec) fail("cannot make the user's driver folder " + folder->text() + ": " + ec.message());
+    }
     host_->getConfig()["UIMode"] = w[1];
     gui_ = XUL::GUI::create(toolkit_);
     host_->setGUI(gui_);
@@ -679,7 +710,7 @@ void Runner::cmdDefaults(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdPrint(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print tabselected | print calls [PREFIX] | print capabilities | print ticket SCOPE");
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print tabselected | print calls [PREFIX] | print file PATH | print capabilities | print ticket SCOPE");
     const std::string& what = w[1];
     if (what == "settings") {
         printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
@@ -709,6 +740,21 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         SmartPtr<Quil::Dom::Node> ticket = ticketPlugin().ConvertToPrintTicket(settings, w[2][0] - '0');
         maskCredentials(*ticket);
         out_ << Quil::Dom::serialize(*ticket) << "\n";
+    } else if (what == "file") {
+        need(w, 3, 3, "print file PATH");
+        std::string path = w[2];
+        if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
+        const Quil::File file(path);
+        if (!file.exists()) {
+            // Named as the scenario wrote it: the scratch folder differs per run.
+            std::string shown = w[2];
+            if (!scratch_.empty() && shown.rfind(scratch_, 0) == 0) shown = "@tmp" + shown.substr(scratch_.size());
+            out_ << "no file " << shown << "\n";
+        } else {
+            const std::string text = file.read();
+            out_ << text;
+            if (!text.empty() && text.back() != '\n') out_ << "\n";
+        }
     } else if (what == "calls") {
         need(w, 2, 3, "print calls [PREFIX]");
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";

@@ -63,6 +63,8 @@ private:
     void cmdPreprint(const std::vector<std::string>& w);
     void cmdPrint(const std::vector<std::string>& w);
     void cmdDefaults(const std::vector<std::string>& w);
+    void cmdProfile(const std::vector<std::string>& w);
+    void cmdMainDocument(const std::vector<std::string>& w);
     void cmdReadTicket(const std::vector<std::string>& w);
 
     void ensureHost();
