@@ -263,3 +263,25 @@ TEST_F(ArchiveReading, AnEmptyArchiveHasNoEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Archives of another zip writer, compressed, as the fuzz corpus keeps them.
+TEST_F(ArchiveReading, CompressedArchivesOfAnotherWriterUnpack) {
+    const std::string corpus = QUIL_SOURCE_DIR "/fuzz/corpus/settings_archive/";
+    Archive in(File(corpus + "export_deflated"));
+    in.load();
+    EXPECT_EQ(in.entries(), (std::vector<std::string>{"papers.hex", "zCconf_export.xml", "zCtabpaper.xml"}));
+    in.extract(File(path("target")));
+    EXPECT_EQ(get("target/papers.hex"), "00000001410062000000000186A000024220");
+
+    // Small when packed, past the limit when unpacked.
+    Archive large(File(corpus + "large_unpacked"));
+    ArchiveLimits limits;
+    limits.maxTotalSize = 1 << 20;
+    large.setLimits(limits);
+    EXPECT_THROW(large.extract(File(path("large"))), ArchiveError);
+    EXPECT_TRUE(fs::is_empty(scratch / "large"));
+}
+
+}  // namespace

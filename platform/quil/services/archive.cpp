@@ -336,8 +336,14 @@ void Archive::extract(const File& folder) const {
     bool isFolder = false;
     std::int64_t size = 0;
     std::uint64_t total = 0;
+    std::uint64_t declared = 0;
     std::vector<char> buffer(64 * 1024);
     while (nextEntry(a.get(), file_, limits_, count, name, isFolder, size)) {
+        // The sizes the archive announces count as load counts them, the
+        // bytes actually unpacked as well.
+        declared += static_cast<std::uint64_t>(size);
+        if (declared > limits_.maxTotalSize)
+            refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
         const fs::path to = staging / fs::path(name);
         try {
             if (isFolder) {
