@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <unordered_map>
 
 #include "basic/basic_plugin.h"
 #include "basic/list_choice.h"
@@ -135,13 +136,17 @@ void BasicPlugin::RelabelCustomPaperEntries() {
     std::wstring unit = uiHost().GetModel()->GetOption("CusPapSizUnit").wtext();
     if (unit == L"RegionUnit") unit = Quil::isInchRegion() ? L"INCH" : L"MM";
     const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::Inches;
-    for (const Form& f : customPapers) {
-        const std::wstring label = CustomPaperEntryLabel(f, kind);
-        for (auto [list, prefix] : {std::pair{original, kOriginalPrefix}, std::pair{print, kPrintPrefix}}) {
-            if (!list) continue;
-            const std::wstring value = prefix + f.name;
-            for (std::size_t i = 0; i < list->getCount(); ++i)
-                if (list->getItem(i).getValue() == value) list->setLabel(i, label);
+    // One label per form name, a later form of the same name winning, then
+    // one walk over each list: a printer may have thousands of forms.
+    std::unordered_map<std::wstring, std::wstring> labels;
+    for (const Form& f : customPapers) labels[f.name] = CustomPaperEntryLabel(f, kind);
+    for (auto [list, prefix] : {std::pair{original, kOriginalPrefix}, std::pair{print, kPrintPrefix}}) {
+        if (!list) continue;
+        for (std::size_t i = 0; i < list->getCount(); ++i) {
+            const std::wstring& value = list->getItem(i).getValue();
+            if (!hasPrefix(value, prefix)) continue;
+            auto found = labels.find(value.substr(std::char_traits<wchar_t>::length(prefix)));
+            if (found != labels.end()) list->setLabel(i, found->second);
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "core/text.h"
 #include "quil/services/coders.h"
 #include "quil/services/date_time.h"
+#include "quil/exception.h"
+#include "quil/strings.h"
 #include "quil/services/tokenize.h"
 
 namespace {
@@ -35,13 +37,21 @@ void ConvertSchedulePrintDateTime(Quil::Property& settings) {
     }
     const int year = ToInt(part(d, 0, 4)), month = ToInt(part(d, 4, 2)), day = ToInt(part(d, 6, 2));
     const int hour = ToInt(part(t, 0, 2)), minute = ToInt(part(t, 2, 2));
-    Quil::DateTime when(settings["SchedulePrintDate"].toUnsigned(), 0);
-    when.setYear(year);
-    when.setMonth(month);
-    when.setDay(day);
-    when.setHour(hour);
-    when.setMinute(minute);
-    settings["SchedulePrintDateTime"] = Quil::Property(static_cast<unsigned>(when.getTime()));
+    unsigned moment = 0;
+    try {
+        Quil::DateTime when(settings["SchedulePrintDate"].toUnsigned(), 0);
+        when.setYear(year);
+        when.setMonth(month);
+        when.setDay(day);
+        when.setHour(hour);
+        when.setMinute(minute);
+        moment = static_cast<unsigned>(when.getTime());
+    } catch (const Quil::Exception& e) {
+        // Said with the ticket's fields, so that whoever sent it can mend it.
+        throw Quil::Exception("the ticket's \"SchedulePrintDate\" " + Quil::excerpt(d) + " and \"SchedulePrintTime\" " +
+                              Quil::excerpt(t) + " name no moment: " + e.message());
+    }
+    settings["SchedulePrintDateTime"] = Quil::Property(moment);
     settings.remove("Scheduled");
 }
 

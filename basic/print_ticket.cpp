@@ -2,6 +2,9 @@
 // rewritten into the form the SDK and the device expect, the SDK builds the
 // ticket, the plugin adds its own features and puts a few values back; a
 // ticket read back undoes that form.
+#include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +41,18 @@ std::wstring firstUnits(const std::wstring& text, std::size_t limit) {
         units += n;
     }
     return text.substr(0, i);
+}
+
+// The job name limit of a model, read as an int is read; a number too large
+// for one is no limit (-1), so that the name is kept whole rather than cut to
+// nothing.
+int JobNameLimit(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    int limit = 0;
+    if (in >> limit) return limit;
+    // A failed read leaves the largest or smallest int when the number did not fit.
+    return limit == std::numeric_limits<int>::max() || limit == std::numeric_limits<int>::min() ? -1 : 0;
 }
 
 char twinColourLetter(const std::string& renderMode) {
@@ -285,7 +300,7 @@ Quil::SmartPtr<Quil::Dom::Node> BasicPlugin::ConvertToPrintTicket(Property& sett
     if (settings.exists("JobName")) {
         const std::wstring name = settings["JobName"].wtext();
         const Property* max = settings.find("MaxJobNameLength");
-        const int limit = max ? max->toInt() : 256;
+        const int limit = max ? JobNameLimit(max->text()) : 256;
         if (limit >= 0) settings["JobName"] = Property(firstUnits(name, static_cast<std::size_t>(limit)));
     }
     // 21. Tab sizes.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/scenario.h"
+#include "quil/exception.h"
 
 #ifndef QUILHOST_DEFAULT_PACKAGE
 #define QUILHOST_DEFAULT_PACKAGE "package"
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
     } catch (const quilhost::ScenarioError& e) {
         std::cout.flush();
         std::cerr << "quilhost: " << e.text() << "\n";
+        return 1;
+    } catch (const Quil::Exception& e) {
+        // The package itself (its locale table) is damaged.
+        std::cout.flush();
+        std::cerr << "quilhost: " << e.message() << "\n";
         return 1;
     }
     return 0;

@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <locale>
@@ -16,6 +19,7 @@
 #include "quil/peer.h"
 #include "quil/services/archive.h"
 #include "quil/services/file.h"
+#include "quil/services/file_backing_store_io.h"
 #include "quil/services/stand_in.h"
 #include "quil/strings.h"
 #include "quil/xul/controls.h"
@@ -28,6 +32,7 @@
 namespace quilhost {
 
 using Quil::SmartPtr;
+using Quil::excerpt;
 using Quil::narrow;
 using Quil::widen;
 namespace XUL = Quil::XUL;
@@ -42,6 +47,17 @@ struct Failure {
 
 void need(const std::vector<std::string>& w, std::size_t min, std::size_t max, const char* usage) {
     if (w.size() < min || w.size() > max) fail(std::string("usage: ") + usage);
+}
+
+// A number of a command, checked where it enters: whole, in range, nothing
+// after it.
+long long numberIn(const std::string& word, long long least, long long most, const std::string& what) {
+    long long n = 0;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, n);
+    if (error == std::errc() && stop == end && n >= least && n <= most) return n;
+    fail(what + " must be a whole number from " + std::to_string(least) + " to " + std::to_string(most) + ", not " +
+         excerpt(word));
 }
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
@@ -71,7 +87,9 @@ std::string quote(const std::wstring& text) {
 
 }  // namespace
 
-std::string ScenarioError::text() const { return file + ":" + std::to_string(line) + ": " + reason; }
+std::string ScenarioError::text() const {
+    return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason;
+}
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -129,6 +147,9 @@ Runner::Runner(Options options, std::ostream& out) : options_(std::move(options)
     Quil::StandIn::reset();
     SdkStandIn::resetRights();
     toolkit_ = XUL::Toolkit::create(options_.packageDir);
+    // Without its table every label would show its key: the package is broken.
+    const std::wstring table = L"chrome://base/locale/strings.dtd";
+    if (!toolkit_->exists(table)) throw Quil::Exception(toolkit_->resolvePath(table) + ": the locale table is missing");
 }
 
 Runner::~Runner() {
@@ -157,10 +178,19 @@ void Runner::expandWords(std::vector<std::string>& words) {
 }
 
 void Runner::runFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ScenarioError{path, 0, "cannot open the scenario"};
+    const Quil::File file(path);
+    if (file.isDirectory()) throw ScenarioError{path, 0, "a folder, not a scenario file"};
+    std::string text;
+    try {
+        text = file.read();
+    } catch (const Quil::Exception& e) {
+        throw ScenarioError{path, 0, e.message()};
+    }
+    // A byte-order mark, as some editors write, is no part of the first command.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     const auto slash = path.find_last_of('/');
     scenarioDir_ = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -175,6 +205,8 @@ void Runner::runFile(const std::string& path) {
             throw ScenarioError{path, number, f.reason};
         } catch (const Quil::Exception& e) {
             throw ScenarioError{path, number, e.message()};
+        } catch (const std::bad_alloc&) {
+            throw ScenarioError{path, number, "not enough memory to carry out the command"};
         } catch (const std::exception& e) {
             throw ScenarioError{path, number, e.what()};
         }
@@ -198,6 +230,10 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdAttach(w);
     } else if (c == "click" || c == "toggle" || c == "choose" || c == "type" || c == "tab") {
         cmdUserAction(w);
+    } else if (c == "accept") {
+        // The user confirms the preferences: every tab may still refuse.
+        need(w, 1, 1, "accept");
+        out_ << (user().accept() ? "accepted" : "not accepted: the preferences stay open") << "\n";
     } else if (c == "on") {
         cmdOn(w);
     } else if (c == "answer") {
@@ -224,7 +260,9 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         Quil::StandIn::setInchRegion(w[1] == "inch");
     } else if (c == "osversion") {
         need(w, 3, 3, "osversion MAJOR MINOR");
-        Quil::StandIn::setOsVersion(static_cast<unsigned>(std::stoul(w[1])), static_cast<unsigned>(std::stoul(w[2])));
+        constexpr long long most = std::numeric_limits<std::uint32_t>::max();
+        Quil::StandIn::setOsVersion(static_cast<std::uint32_t>(numberIn(w[1], 0, most, "a major version")),
+                                    static_cast<std::uint32_t>(numberIn(w[2], 0, most, "a minor version")));
     } else if (c == "username") {
         need(w, 2, 2, "username NAME");
         Quil::StandIn::setUserName(widen(w[1]));
@@ -233,7 +271,7 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
         out_ << text << "\n";
     } else {
-        fail("unknown command \"" + c + "\"");
+        fail("unknown command " + excerpt(c));
     }
     // Control returns to the event loop: deferred events are delivered.
     Quil::XUL::Peer::processEvents();
@@ -275,55 +313,48 @@ void Runner::cmdForm(const std::vector<std::string>& w) {
     need(w, 4, 4, spooler ? "spoolerform NAME WIDTH HEIGHT" : "form NAME WIDTH HEIGHT");
     ensureHost();
     const std::wstring printer = widen(host_->getConfig()["quillnest.printer.name"].text());
-    std::size_t used = 0;
-    const long width = std::stol(w[2], &used);
-    if (used != w[2].size() || width <= 0) fail("form width must be a positive number of micrometres");
-    const long height = std::stol(w[3], &used);
-    if (used != w[3].size() || height <= 0) fail("form height must be a positive number of micrometres");
+    // A form's sizes are 32-bit micrometres on the printer.
+    constexpr long long most = std::numeric_limits<std::int32_t>::max();
+    const auto width = static_cast<std::int32_t>(numberIn(w[2], 1, most, "a form width in micrometres"));
+    const auto height = static_cast<std::int32_t>(numberIn(w[3], 1, most, "a form height in micrometres"));
     if (spooler) {
         auto forms = Quil::StandIn::spoolerForms(printer);
         Quil::StandIn::SpoolerForm f;
         f.name = widen(w[1]);
-        f.width = static_cast<std::int32_t>(width);
-        f.height = static_cast<std::int32_t>(height);
+        f.width = width;
+        f.height = height;
         forms.push_back(f);
         Quil::StandIn::setSpoolerForms(printer, forms);
         return;
     }
-    auto forms = Quil::StandIn::printerForms(printer);
-    forms.push_back({widen(w[1]), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)});
-    Quil::StandIn::setPrinterForms(printer, forms);
+    Quil::StandIn::addPrinterForm(printer, {widen(w[1]), width, height});
 }
 
 namespace {
 
 int wholeNumber(const std::string& word, const char* what) {
-    std::size_t used = 0;
-    int n = 0;
-    try {
-        n = std::stoi(word, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != word.size()) fail(std::string(what) + " must be a whole number, not \"" + word + "\"");
-    return n;
+    return static_cast<int>(
+        numberIn(word, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), what));
 }
 
 // Passwords, clear or coded (the coding is no encryption), are never shown:
 // a value that is set prints as stars, so that a run's output can be kept
 // and passed on. The tickets themselves carry them as the format asks.
-constexpr std::string_view kCredentials[] = {"PrivatePrintPassword", "PrivatePrintPswd", "PrivatePrintPswdEx",
-                                             "dKeeperBoxPassword", "dKeeperBoxPasswordEx"};
+// Passwords and department codes, clear or coded (the coding is no
+// encryption), are the settings the stand-in keeps secret; a value that is
+// set prints as stars, so that a run's output can be kept and passed on. A
+// department code of "-1" means that none is chosen and shows as it is.
 constexpr const char* kMasked = "********";
+constexpr std::string_view kNoDepartmentCode = "-1";
 
 bool isCredential(std::string_view name) {
     // A ticket's names carry a prefix.
     if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    return std::find(std::begin(kCredentials), std::end(kCredentials), name) != std::end(kCredentials);
+    return Quil::Services::isSecretSetting(name);
 }
 
 std::string shownValue(std::string_view name, std::string value) {
-    return value.empty() || !isCredential(name) ? value : std::string(kMasked);
+    return value.empty() || value == kNoDepartmentCode || !isCredential(name) ? value : std::string(kMasked);
 }
 
 void maskCredentials(Quil::Dom::Node& ticket) {
@@ -333,15 +364,15 @@ void maskCredentials(Quil::Dom::Node& ticket) {
         if (!entry->isElement() || entry->localName() != "ParameterInit" || !isCredential(entry->attributeText("name")))
             continue;
         for (const auto& value : entry->children())
-            if (value->isElement() && value->localName() == "Value" && !value->getText().empty())
-                value->setText(kMasked);
+            if (value->isElement() && value->localName() == "Value")
+                value->setText(shownValue(entry->attributeText("name"), value->getText()));
     }
 }
 
 bool choice(const std::string& word, const char* yes, const char* no) {
     if (word == yes) return true;
     if (word == no) return false;
-    fail(std::string("expected ") + yes + " or " + no + ", not \"" + word + "\"");
+    fail(std::string("expected ") + yes + " or " + no + ", not " + excerpt(word));
 }
 
 }  // namespace
@@ -394,7 +425,7 @@ void Runner::cmdDevice(const std::vector<std::string>& w) {
         need(w, 3, 3, "device resolve RESULT");
         a.resolveResult = wholeNumber(w[2], "the address lookup result");
     } else {
-        fail("unknown device answer \"" + what + "\"");
+        fail("unknown device answer " + excerpt(what));
     }
 }
 
@@ -407,7 +438,7 @@ void Runner::cmdRights(const std::vector<std::string>& w) {
     } else if (w[1] == "manage") {
         SdkStandIn::setCanManagePrinter(widen(host_->getConfig()["quillnest.printer.name"].text()), granted);
     } else {
-        fail("unknown right \"" + w[1] + "\"");
+        fail("unknown right " + excerpt(w[1]));
     }
 }
 
@@ -417,7 +448,7 @@ void Runner::cmdModel(const std::vector<std::string>& w) {
     std::string path = w[1];
     if (path.empty() || path[0] != '/') {
         const std::string local = scenarioDir_ + "/" + path;
-        path = std::ifstream(local) ? local : options_.packageDir + "/models/" + path;
+        path = Quil::File(local).exists() ? local : options_.packageDir + "/models/" + path;
     }
     host_->SetModel(Model::load(path));
 }
@@ -427,9 +458,9 @@ void Runner::checkFeatureValue(const std::string& feature, const std::string& va
     // switches printer models.
     if (model().isDescriptionOption(feature)) return;
     const Model::Feature* f = model().findFeature(feature);
-    if (!f) fail("unknown option \"" + feature + "\"");
+    if (!f) fail("unknown option " + excerpt(feature));
     if (f->isList && std::find(f->options.begin(), f->options.end(), value) == f->options.end())
-        fail("\"" + value + "\" is not an option of \"" + feature + "\"");
+        fail(excerpt(value) + " is not an option of " + excerpt(feature));
 }
 
 void Runner::cmdSet(const std::vector<std::string>& w) {
@@ -478,7 +509,7 @@ void Runner::cmdUserAction(const std::vector<std::string>& w) {
     }
     XUL::UserAgent agent = user();
     const std::wstring id = widen(w[1]);
-    if (!gui_->findControl(id)) fail("unknown control \"" + w[1] + "\"");
+    if (!gui_->findControl(id)) fail("unknown control " + excerpt(w[1]));
     if (c == "click" || c == "toggle") {
         agent.click(id);
     } else if (c == "choose") {
@@ -496,7 +527,7 @@ std::wstring Runner::pageAddress(const std::string& page) const {
         if (address.size() < 4 || address.compare(address.size() - 4, 4, ".xul") != 0) address += ".xul";
         address = "chrome://base/content/" + address;
     }
-    if (!toolkit_->exists(widen(address))) fail("unknown page \"" + page + "\"");
+    if (!toolkit_->exists(widen(address))) fail("unknown page " + excerpt(page));
     return widen(address);
 }
 
@@ -510,12 +541,12 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
     } else if (closing == "cancel") {
         script.closing = XUL::DialogScript::Cancel;
     } else {
-        fail("a dialog script ends with accept or cancel, not \"" + closing + "\"");
+        fail("a dialog script ends with accept or cancel, not " + excerpt(closing));
     }
     for (std::size_t i = 2; i + 1 < w.size(); ++i) {
         const std::string& a = w[i];
         const auto colon = a.find(':');
-        if (colon == std::string::npos) fail("an action is KIND:ID[=VALUE], not \"" + a + "\"");
+        if (colon == std::string::npos) fail("an action is KIND:ID[=VALUE], not " + excerpt(a));
         const std::string kind = a.substr(0, colon);
         std::string id = a.substr(colon + 1), value;
         const auto eq = id.find('=');
@@ -523,7 +554,7 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             value = id.substr(eq + 1);
             id = id.substr(0, eq);
         }
-        if (id.empty()) fail("an action names a control: \"" + a + "\"");
+        if (id.empty()) fail("an action names a control: " + excerpt(a));
         if (kind == "click" || kind == "toggle") {
             script.steps.push_back(XUL::ScriptStep::click(widen(id)));
         } else if (kind == "choose" && eq != std::string::npos) {
@@ -538,7 +569,7 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             script.steps.push_back(
                 XUL::ScriptStep::run([this, control](XUL::UserAgent& agent) { printControl(control, agent.getGUI()); }));
         } else {
-            fail("unknown dialog action \"" + a + "\"");
+            fail("unknown dialog action " + excerpt(a));
         }
     }
     toolkit_->scriptDialog(address, std::move(script));
@@ -555,13 +586,10 @@ void Runner::cmdAnswer(const std::vector<std::string>& w) {
         if (it != names.end()) {
             answer = it->second;
         } else {
-            std::size_t used = 0;
-            try {
-                answer = std::stoi(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used == 0 || used != v.size()) fail("a message box answer is ok, cancel, yes, no or a number");
+            const char* end = v.data() + v.size();
+            const auto [stop, error] = std::from_chars(v.data(), end, answer);
+            if (error != std::errc() || stop != end)
+                fail("a message box answer is ok, cancel, yes, no or a number, not " + excerpt(v));
         }
         toolkit_->scriptMessageBox(answer);
     } else if (kind == "save" || kind == "load") {
@@ -572,7 +600,7 @@ void Runner::cmdAnswer(const std::vector<std::string>& w) {
             toolkit_->scriptLoadDialog(location);
         }
     } else {
-        fail("unknown answer kind \"" + kind + "\"");
+        fail("unknown answer kind " + excerpt(kind));
     }
 }
 
@@ -613,16 +641,13 @@ PTPlugin& Runner::ticketPlugin() {
 
 void Runner::cmdReadTicket(const std::vector<std::string>& w) {
     need(w, 3, 3, "read ticket FILE");
-    if (w[1] != "ticket") fail("unknown input \"" + w[1] + "\"");
+    if (w[1] != "ticket") fail("unknown input " + excerpt(w[1]));
     std::string path = w[2];
     if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail("cannot read the ticket " + w[2]);
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = Quil::File(path).read();
     PTPlugin& plugin = ticketPlugin();
     Quil::Properties settings = model().GetSettings();
-    plugin.ConvertFromPrintTicket(Quil::Dom::parseDocument(std::string_view(text.str())), settings);
+    plugin.ConvertFromPrintTicket(Quil::Dom::parseDocument(std::string_view(text)), settings);
     // What the ticket changed among the model's features, as one transition.
     Model& m = model();
     Quil::State::Transition t;
@@ -664,7 +689,7 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         out_ << Quil::Dom::serialize(*ticketPlugin().GetPrintCapabilities()) << "\n";
     } else if (what == "ticket") {
         need(w, 3, 3, "print ticket 0|1|2");
-        if (w[2] != "0" && w[2] != "1" && w[2] != "2") fail("a ticket's scope is 0, 1 or 2, not \"" + w[2] + "\"");
+        if (w[2] != "0" && w[2] != "1" && w[2] != "2") fail("a ticket's scope is 0, 1 or 2, not " + excerpt(w[2]));
         // The host hands over a copy: the conversion rewrites the tree it gets.
         Quil::Properties settings = model().GetSettings();
         SmartPtr<Quil::Dom::Node> ticket = ticketPlugin().ConvertToPrintTicket(settings, w[2][0] - '0');
@@ -678,7 +703,7 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";
         Quil::StandIn::clearCalls();
     } else {
-        fail("unknown output \"" + what + "\"");
+        fail("unknown output " + excerpt(what));
     }
 }
 
@@ -690,7 +715,7 @@ void Runner::printSettings(const std::vector<std::string>& features) {
     }
     for (const auto& name : features) {
         if (!m.findFeature(name) && !m.isDescriptionOption(name) && !m.GetSettings().exists(name))
-            fail("unknown option \"" + name + "\"");
+            fail("unknown option " + excerpt(name));
         out_ << name << "=" << shownValue(name, m.GetOption(name).text()) << "\n";
     }
 }
@@ -703,7 +728,7 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) 
         const auto& stack = toolkit_->getModalStack();
         for (auto it = stack.rbegin(); it != stack.rend() && !c; ++it) c = (*it)->findControl(id);
     }
-    if (!c) fail("unknown control \"" + narrow(id) + "\"");
+    if (!c) fail("unknown control " + excerpt(narrow(id)));
     out_ << narrow(id) << ": " << narrow(c->getTag()) << " visible=" << boolText(c->isVisible())
          << " enabled=" << boolText(c->isEnabled());
     if (SmartPtr<XUL::Toggle> t{c}) out_ << " checked=" << boolText(t->isChecked());

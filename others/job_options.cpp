@@ -1,27 +1,135 @@
 #include <string>
 
 #include "others/others_plugin.h"
+#include "quil/strings.h"
 #include "quil/xul/list_data.h"
 
-void OthersPlugin::OnOptionCheckBoxToggled(Quil::EventArg<Quil::XUL::Toggle>) {}
+namespace {
 
-void OthersPlugin::OnCheckOptionChanged(ModelSelectionChange&) {}
+using Quil::SmartPtr;
+namespace XUL = Quil::XUL;
 
-void OthersPlugin::OnComboBoxChanged(Quil::EventArg<Quil::XUL::ComboBox>) {}
+// The job features whose check box id carries the "ePTKWJob" prefix; every
+// other check box is named after its feature.
+const char* const kPrefixed[] = {"TonerSave", "NoPrintBlankPages", "LetterHead"};
+const std::string kJobPrefix = "ePTKWJob";
 
-void OthersPlugin::OnListOptionChanged(ModelSelectionChange&) {}
+std::string featureOfCheckBox(const std::string& id) {
+    for (const char* feature : kPrefixed)
+        if (id == kJobPrefix + feature) return feature;
+    return id;
+}
 
-void OthersPlugin::OnDefMenuSettingsChanged(ModelSelectionChange&) {}
+std::string checkBoxOfFeature(const std::string& feature) {
+    for (const char* prefixed : kPrefixed)
+        if (feature == prefixed) return kJobPrefix + feature;
+    return feature;
+}
 
-void OthersPlugin::OnLetterHeadEnableChanged(ModelEnableChange&) {}
+SmartPtr<XUL::DefaultListData> listOf(const SmartPtr<XUL::ComboBox>& box) {
+    return box ? SmartPtr<XUL::DefaultListData>(box->getData()) : SmartPtr<XUL::DefaultListData>();
+}
 
-void OthersPlugin::OnNoPrintBlankPagesEnableChanged(ModelEnableChange&) {}
+template <class T>
+SmartPtr<T> findIn(const SmartPtr<XUL::GUI>& gui, const std::string& id) {
+    return gui ? SmartPtr<T>(gui->findControl(Quil::widen(id))) : SmartPtr<T>();
+}
 
-void OthersPlugin::OnResolutionChanged(ModelSelectionChange&) {}
+}  // namespace
 
-void OthersPlugin::OnFastPrintToggled(Quil::EventArg<Quil::XUL::Toggle>) {}
+void OthersPlugin::OnOptionCheckBoxToggled(Quil::EventArg<Quil::XUL::Toggle> e) {
+    if (!e.sender) return;
+    const std::string id = Quil::narrow(e.sender->getId());
+    const bool checked = e.sender->isChecked();
+    // The code is masked before the model hears of it.
+    if (id == "chk_deptmask") {
+        if (auto box = mapped<XUL::TextBox>(textBoxes, "DepartmentCode")) box->setPasswordMode(checked);
+    }
+    uiHost().ApplyTransition(Quil::State::Transition(featureOfCheckBox(id), Quil::Property(checked)), false, true);
+}
 
-void OthersPlugin::OnResolutionEnableChanged(ModelEnableChange&) {}
+void OthersPlugin::OnCheckOptionChanged(ModelSelectionChange& e) {
+    const std::string key = checkBoxOfFeature(e.feature);
+    const bool on = e.newOption.toBool();
+    if (key == "chk_deptmask") {
+        if (auto box = mapped<XUL::TextBox>(textBoxes, "DepartmentCode")) box->setPasswordMode(on);
+    }
+    if (key == "IDPrintEnable") {
+        if (auto button = mapped<XUL::Button>(buttons, "but_IDPrint")) button->setEnabled(e.newOption == "True");
+    }
+    if (auto box = mapped<XUL::Toggle>(checkBoxes, key.c_str())) box->setChecked(on);
+}
+
+void OthersPlugin::OnComboBoxChanged(Quil::EventArg<Quil::XUL::ComboBox> e) {
+    auto data = listOf(e.sender);
+    if (!data || e.index < 0 || static_cast<std::size_t>(e.index) >= data->getCount()) return;
+    std::string feature = Quil::narrow(e.sender->getId());
+    if (feature == "cmb_DefMenSet") feature = "DefMenuSettings";
+    const std::wstring value = data->getItem(static_cast<std::size_t>(e.index)).getValue();
+    uiHost().ApplyTransition(Quil::State::Transition(feature, Quil::Property(value)), false, true);
+}
+
+void OthersPlugin::OnListOptionChanged(ModelSelectionChange& e) {
+    auto data = listOf(findIn<XUL::ComboBox>(gui, e.feature));
+    if (!data) return;
+    const std::wstring wanted = e.newOption.wtext();
+    for (std::size_t i = 0; i < data->getCount(); ++i) {
+        const auto& item = data->getItem(i);
+        if (item.getValue() == wanted && !item.isGreyed()) {
+            data->select(i);
+            return;
+        }
+    }
+}
+
+void OthersPlugin::OnDefMenuSettingsChanged(ModelSelectionChange& e) {
+    auto data = listOf(findIn<XUL::ComboBox>(gui, "cmb_DefMenSet"));
+    // The list is filled while the page is wired; an empty one offers no
+    // tab to fall back to.
+    if (!data || data->getCount() == 0) return;
+    const std::wstring wanted = e.newOption.wtext();
+    for (std::size_t i = 0; i < data->getCount(); ++i) {
+        const auto& item = data->getItem(i);
+        if (item.getValue() != wanted) continue;
+        if (!item.isGreyed()) {
+            data->select(i);
+            return;
+        }
+        break;
+    }
+    // A tab that is not offered: open on the first one. Its announcement
+    // brings this handler back to select it.
+    uiHost().ApplyTransition(Quil::State::Transition("DefMenuSettings", Quil::Property(data->getItem(0).getValue())),
+                             false, true);
+}
+
+void OthersPlugin::OnLetterHeadEnableChanged(ModelEnableChange& e) {
+    auto box = findIn<XUL::CheckBox>(gui, "ePTKWJobLetterHead");
+    if (!box) return;
+    SmartPtr<Model> model = uiHost().GetModel();
+    box->setEnabled(model->IsOptionEnabled(e.feature, Quil::Property("False")) &&
+                    model->IsOptionEnabled(e.feature, Quil::Property("True")));
+}
+
+void OthersPlugin::OnNoPrintBlankPagesEnableChanged(ModelEnableChange& e) {
+    if (auto box = findIn<XUL::CheckBox>(gui, "ePTKWJobNoPrintBlankPages")) box->setEnabled(e.enabled);
+}
+
+void OthersPlugin::OnResolutionChanged(ModelSelectionChange& e) {
+    if (auto box = findIn<XUL::CheckBox>(gui, "FastPrint")) box->setChecked(e.newOption == "_300dpi");
+}
+
+void OthersPlugin::OnFastPrintToggled(Quil::EventArg<Quil::XUL::Toggle> e) {
+    if (!e.sender) return;
+    const char* resolution = e.sender->isChecked() ? "_300dpi" : "_600dpi";
+    uiHost().ApplyTransition(Quil::State::Transition("Resolution", Quil::Property(resolution)), false, true);
+}
+
+void OthersPlugin::OnResolutionEnableChanged(ModelEnableChange& e) {
+    // Fast print is the 300 dpi choice: without it the box is not offered.
+    if (e.option != "_300dpi") return;
+    if (auto box = findIn<XUL::CheckBox>(gui, "FastPrint")) box->setVisible(e.enabled);
+}
 
 void OthersPlugin::PopulateDefMenuSettings() {
     namespace XUL = Quil::XUL;

@@ -139,6 +139,13 @@ public:
 
 private:
     UIHost& uiHost() const;
+    // The control a map holds under the id, as the class asked for; null
+    // when the map has no such entry or the control is of another class.
+    template <class T>
+    static Quil::SmartPtr<T> mapped(const ControlMap& map, const char* id) {
+        auto it = map.find(id);
+        return it == map.end() ? Quil::SmartPtr<T>() : Quil::SmartPtr<T>(it->second);
+    }
     // The customisation's SNMP communication default and the nickname of a
     // user who has chosen none, as restoring defaults applies them.
     void ApplySnmpCustomisationDefault(const Quil::Properties& customisation);

@@ -36,12 +36,6 @@ constexpr std::string_view kImageQualitySettings[] = {
     "Sharpness",        "SharpnessValue",   "RgbSrcProfile",       "CmykSrcProfile",
     "DeviceColourOnly", "DestinationProfile", "RenderingIntent"};
 
-// The archive goes to other users and machines: no password or department
-// code goes with it, clear or coded.
-constexpr std::string_view kSecretSettings[] = {"PrivatePrintPassword", "PrivatePrintPswd", "PrivatePrintPswdEx",
-                                                "dKeeperBoxPassword",   "dKeeperBoxPasswordEx", "DepartmentCode",
-                                                "DepartmentCodeEx"};
-
 // Files of the user folder that describe this machine only.
 constexpr std::string_view kMachineFiles[] = {"zCfhsp.xml",           "job_tmp.xml", "plugins.txt", "locale.txt",
                                               "printCapsDocument.xml", "zctsnmp.ini"};
@@ -51,19 +45,14 @@ bool isOneOf(std::string_view key, const std::string_view (&names)[N]) {
     return std::find(std::begin(names), std::end(names), key) != std::end(names);
 }
 
-bool isSecret(std::string_view key) { return isOneOf(key, kSecretSettings); }
+// The archive goes to other users and machines: no password or department
+// code goes with it, clear or coded.
+bool isSecret(std::string_view key) { return Quil::Services::isSecretSetting(key); }
 
-// Takes the secret entries out of a settings tree, at any depth; true when
-// there was one.
-bool removeSecrets(Quil::Properties& tree) {
-    std::vector<std::string> secrets;
-    bool removed = false;
-    for (auto& e : tree) {
-        if (isSecret(e.key)) secrets.push_back(e.key);
-        else removed = removeSecrets(e.value) || removed;
-    }
-    for (const auto& key : secrets) tree.remove(key);
-    return removed || !secrets.empty();
+bool holdsSecret(const Quil::Properties& tree) {
+    for (const auto& e : tree)
+        if (isSecret(e.key) || holdsSecret(e.value)) return true;
+    return false;
 }
 
 // Other settings files of the user folder (the profiles a user saved) go into
@@ -71,14 +60,14 @@ bool removeSecrets(Quil::Properties& tree) {
 void leaveOutSecrets(Quil::Services::Archive& archive, const Quil::File& userFolder) {
     for (const std::string& name : archive.entries()) {
         if (name.empty() || name.back() == '/') continue;
-        const Quil::File file = userFolder / name;
         Quil::Properties tree;
         try {
-            tree = Quil::Services::readPropertiesXml(file.read(), name);
+            tree = Quil::Services::readPropertiesXml((userFolder / name).read(), name);
         } catch (const Quil::Exception&) {
             continue;  // not a settings file
         }
-        if (removeSecrets(tree)) archive.setContent(name, Quil::Services::writePropertiesXml(tree));
+        if (holdsSecret(tree))
+            archive.setContent(name, Quil::Services::writePropertiesXml(tree, Quil::Services::Secrets::LeftOut));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "others/others_plugin.h"
 #include "quil/services/tokenize.h"
 #include "quil/xul/list_data.h"
+#include "sdk/network_settings.h"
 
 namespace {
 
@@ -16,13 +17,38 @@ std::wstring customisationText(const Quil::Properties& customisation, const char
 
 }  // namespace
 
-void OthersPlugin::OnSnmpCommunicationToggled(Quil::EventArg<Quil::XUL::Toggle>) {}
+void OthersPlugin::OnSnmpCommunicationToggled(Quil::EventArg<Quil::XUL::Toggle> e) {
+    if (!e.sender) return;
+    // The user's choice outlasts a change of customisation: the explicit
+    // settings take it too.
+    const Quil::Property value(e.sender->isChecked() ? "SNMPCommunication" : "None");
+    Quil::State::Transition t("JobSNMPCommunication", value);
+    t.assign("ExplicitJobSNMPCommunication", value);
+    t.assign("ExplicitXMLJobSNMPCommunication", value);
+    uiHost().ApplyTransition(t, false, true);
+}
 
-void OthersPlugin::OnJobSnmpCommunicationChanged(ModelSelectionChange&) {}
+void OthersPlugin::OnJobSnmpCommunicationChanged(ModelSelectionChange& e) {
+    if (auto box = mapped<XUL::Toggle>(snmpControls, "ePTKWJobSNMPCommunication"))
+        box->setChecked(e.newOption == "SNMPCommunication");
+}
 
-void OthersPlugin::OnJobSnmpCommunicationEnableChanged(ModelEnableChange&) {}
+void OthersPlugin::OnJobSnmpCommunicationEnableChanged(ModelEnableChange& e) {
+    if (e.option != "SNMPCommunication") return;
+    SmartPtr<XUL::CheckBox> box = gui ? SmartPtr<XUL::CheckBox>(gui->findControl(L"ePTKWJobSNMPCommunication")) : nullptr;
+    if (e.enabled) {
+        // The settings button stays as it is: the rights may keep it off.
+        if (box) box->enable();
+        return;
+    }
+    if (box) box->disable();
+    if (auto button = mapped<XUL::Button>(snmpControls, "but_othSnmpSet")) button->disable();
+}
 
-void OthersPlugin::OnSnmpSettingsButton(Quil::EventArg<Quil::XUL::Button>) {}
+void OthersPlugin::OnSnmpSettingsButton(Quil::EventArg<Quil::XUL::Button>) {
+    // The dialog runs while it is being built; it hands nothing back.
+    NetworkSettingsDialog dialog(&uiHost(), gui, getStore());
+}
 
 void OthersPlugin::ApplyLdapRowRule() {
     UIHost& host = uiHost();

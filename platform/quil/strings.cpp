@@ -132,4 +132,29 @@ std::size_t utf16Length(std::wstring_view text) {
     return n;
 }
 
+std::string excerpt(std::string_view text, std::size_t most) {
+    std::size_t cut = text.size();
+    if (cut > most) {
+        cut = most;
+        // Back to the start of a character.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    }
+    static const char* digits = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < cut; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (cut < text.size()) out += "...";
+    return out + "\"";
+}
+
 }  // namespace Quil

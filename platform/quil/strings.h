@@ -24,4 +24,10 @@ QUIL_API std::wstring fromUtf16(std::u16string_view units);
 // Number of UTF-16 units the text takes.
 QUIL_API std::size_t utf16Length(std::wstring_view text);
 
+// Outside input quoted in a message: in double quotes, at most `most` bytes
+// of it (cut between characters, "..." marking the cut), line ends and
+// other controls shown as "\n" or "\x01", so that a message stays one short
+// line whatever it quotes.
+QUIL_API std::string excerpt(std::string_view text, std::size_t most = 48);
+
 }  // namespace Quil

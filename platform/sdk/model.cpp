@@ -35,17 +35,20 @@ Model::Model(Description description) : description_(std::move(description)) {
     // One entry per list option that some rule may forbid, in the order of
     // the features and their options, so permission changes are announced in
     // declaration order.
-    std::set<std::pair<std::string, std::string>> ruledPairs;
-    for (const auto& r : description_.rules) ruledPairs.emplace(r.feature, r.option);
+    // The rules of each option gathered in one pass: a model may hold tens
+    // of thousands of them.
+    std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> rulesOf;
+    for (std::size_t i = 0; i < description_.rules.size(); ++i)
+        rulesOf[{description_.rules[i].feature, description_.rules[i].option}].push_back(i);
     for (const auto& f : description_.features) {
         for (const auto& o : f.options) {
-            if (!ruledPairs.count({f.name, o})) continue;
+            auto found = rulesOf.find({f.name, o});
+            if (found == rulesOf.end()) continue;
             RuledOption ro;
             ro.feature = f.name;
             ro.option = o;
-            for (std::size_t i = 0; i < description_.rules.size(); ++i)
-                if (description_.rules[i].feature == f.name && description_.rules[i].option == o) ro.rules.push_back(i);
-            ruledIndex_.emplace(std::make_pair(f.name, o), ruled_.size());
+            ro.rules = std::move(found->second);
+            ruledIndex_.emplace(found->first, ruled_.size());
             ruled_.push_back(std::move(ro));
         }
     }
@@ -69,6 +72,8 @@ void Model::check() const {
         if (!names.insert(name).second) fail("model-description option " + quoted(name) + " is declared twice");
     }
     std::map<std::string, const Feature*> features;
+    // Each list feature's options, looked up by the rules below.
+    std::map<std::string, std::set<std::string>> optionsOf;
     for (const auto& f : description_.features) {
         if (f.name.empty()) fail("a feature has no name");
         if (!names.insert(f.name).second) {
@@ -78,7 +83,7 @@ void Model::check() const {
         features.emplace(f.name, &f);
         if (f.isList) {
             if (f.options.empty()) fail("list feature " + quoted(f.name) + " has no options");
-            std::set<std::string> opts;
+            std::set<std::string>& opts = optionsOf[f.name];
             for (const auto& o : f.options)
                 if (!opts.insert(o).second) fail("feature " + quoted(f.name) + " declares option " + quoted(o) + " twice");
             if (!hasOption(f, f.defaultOption))
@@ -105,7 +110,7 @@ void Model::check() const {
         auto it = features.find(r.feature);
         if (it == features.end()) fail("a permission rule names the unknown feature " + quoted(r.feature));
         if (!it->second->isList) fail("a permission rule forbids an option of the text feature " + quoted(r.feature));
-        if (!hasOption(*it->second, r.option))
+        if (!optionsOf[r.feature].count(r.option))
             fail("a permission rule names the unknown option " + quoted(r.option) + " of feature " + quoted(r.feature));
         if (r.conditions.empty())
             fail("the permission rule for option " + quoted(r.option) + " of feature " + quoted(r.feature) +
@@ -119,8 +124,9 @@ void Model::check() const {
             if (c.options.empty())
                 fail("a condition on feature " + quoted(c.feature) + " names no option");
             if (cf != features.end() && cf->second->isList) {
+                const std::set<std::string>& known = optionsOf[c.feature];
                 for (const auto& o : c.options)
-                    if (!hasOption(*cf->second, o))
+                    if (!known.count(o))
                         fail("the permission rule for option " + quoted(r.option) + " of feature " + quoted(r.feature) +
                              " names the unknown option " + quoted(o) + " of feature " + quoted(c.feature));
             }
@@ -176,9 +182,9 @@ bool Model::IsOptionEnabled(const std::string& feature, const Quil::Property& op
     const Feature* f = findFeature(feature);
     if (!f) return false;
     if (!f->isList) return true;
-    if (!hasOption(*f, option.text())) return false;
     auto it = ruledIndex_.find({feature, option.text()});
-    return it == ruledIndex_.end() || !forbidden(ruled_[it->second]);
+    if (it != ruledIndex_.end()) return !forbidden(ruled_[it->second]);
+    return hasOption(*f, option.text());
 }
 
 Quil::Signal<ModelSelectionChange&>& Model::SelectionChanged(const std::string& feature) {

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <sstream>
+#include <map>
 
 #include "quil/exception.h"
+#include "quil/services/file.h"
 #include "sdk/model.h"
 
 namespace {
@@ -90,8 +90,14 @@ private:
         }
     }
 
+    // An element that holds nothing: any element or text in it is refused.
+    void leaf(const pugi::xml_node& node) const {
+        eachChild(node, "", [](const pugi::xml_node&) {});
+    }
+
     void readDescription(const pugi::xml_node& section, Model::Description& d) const {
         eachChild(section, "option", [&](const pugi::xml_node& n) {
+            leaf(n);
             allowAttributes(n, {"name", "value"});
             d.descriptionOptions.emplace_back(required(n, "name"), required(n, "value"));
         });
@@ -103,6 +109,7 @@ private:
             Model::Feature f;
             f.name = required(n, "name");
             eachChild(n, "option", [&](const pugi::xml_node& o) {
+                leaf(o);
                 allowAttributes(o, {"value"});
                 f.options.push_back(required(o, "value"));
             });
@@ -123,6 +130,7 @@ private:
             Model::Group g;
             g.name = required(n, "name");
             eachChild(n, "member", [&](const pugi::xml_node& m) {
+                leaf(m);
                 allowAttributes(m, {"feature"});
                 g.members.push_back(required(m, "feature"));
             });
@@ -138,15 +146,16 @@ private:
             r.option = required(n, "option");
             // Conditions on one feature are alternatives; conditions on
             // different features must all hold.
+            std::map<std::string, std::size_t> conditionOf;
             eachChild(n, "when", [&](const pugi::xml_node& w) {
+                leaf(w);
                 allowAttributes(w, {"feature", "option"});
                 std::string feature = required(w, "feature");
                 std::string option = required(w, "option");
-                for (auto& c : r.conditions) {
-                    if (c.feature == feature) {
-                        c.options.push_back(std::move(option));
-                        return;
-                    }
+                const auto [at, added] = conditionOf.emplace(feature, r.conditions.size());
+                if (!added) {
+                    r.conditions[at->second].options.push_back(std::move(option));
+                    return;
                 }
                 r.conditions.push_back(Model::Condition{std::move(feature), {std::move(option)}});
             });
@@ -156,6 +165,7 @@ private:
 
     void readCustomisation(const pugi::xml_node& section, Model::Description& d) const {
         eachChild(section, "entry", [&](const pugi::xml_node& n) {
+            leaf(n);
             allowAttributes(n, {"name", "value"});
             d.customisation.emplace_back(required(n, "name"), required(n, "value"));
         });
@@ -179,10 +189,11 @@ Quil::SmartPtr<Model> Model::parse(std::string_view xml, const std::string& sour
 }
 
 Quil::SmartPtr<Model> Model::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Quil::Exception(path + ": the model description cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw Quil::Exception(path + ": the model description cannot be read");
-    return parse(text.str(), path);
+    std::string text;
+    try {
+        text = Quil::File(path).read();
+    } catch (const Quil::Exception& e) {
+        throw Quil::Exception("the model description cannot be read: " + e.message());
+    }
+    return parse(text, path);
 }

@@ -6,6 +6,7 @@
 
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
+#include "quil/strings.h"
 
 namespace PrintSchema {
 
@@ -1157,8 +1158,14 @@ const Node& Capabilities::ticketRoot(const Node& ticket) const {
         if (!root) throw Quil::Exception("not a PrintTicket: the \"ROOT\" element holds nothing");
     }
     if (!isFramework(*root, "PrintTicket")) {
-        throw Quil::Exception("not a PrintTicket: the root element is \"" + root->getQualifiedName() + "\"" +
-                              (root == &ticket ? std::string() : " inside \"ROOT\""));
+        const std::string inside = root == &ticket ? std::string() : " inside \"ROOT\"";
+        // The right name in another namespace: most likely a misspelt declaration.
+        if (root->isElement() && root->localName() == "PrintTicket")
+            throw Quil::Exception("not a PrintTicket: the root element " + Quil::excerpt(root->getQualifiedName()) +
+                                  inside + " is in the namespace " + Quil::excerpt(root->namespaceName(), 100) +
+                                  ", not in the print schema framework's");
+        throw Quil::Exception("not a PrintTicket: the root element is " + Quil::excerpt(root->getQualifiedName()) +
+                              inside);
     }
     return *root;
 }

@@ -2,6 +2,7 @@
 
 #include "quil/services/coders.h"
 #include "quil/xul/controls.h"
+#include "quil/xul/events.h"
 #include "quil/xul/gui.h"
 #include "sdk/ui_host.h"
 
@@ -13,7 +14,15 @@ DlgPrivatePrint::~DlgPrivatePrint() = default;
 void DlgPrivatePrint::OnInit() {
     auto dialog = GetDialogGUI();
     password_ = dialog ? Quil::SmartPtr<Quil::XUL::TextBox>(dialog->findControl(kPasswordBox)) : nullptr;
-    if (password_) password_->setPasswordMode(true);
+    if (!password_) return;
+    password_->setPasswordMode(true);
+    // A private job needs a password: OK waits until one is typed.
+    password_->textChanged.connect(this, &DlgPrivatePrint::OnPasswordChanged);
+    EnableAccept(!password_->getValue().empty());
+}
+
+void DlgPrivatePrint::OnPasswordChanged(Quil::SmartPtr<Quil::XUL::TextChangeEventArg> e) {
+    if (e) EnableAccept(!e->getText().empty());
 }
 
 bool DlgPrivatePrint::OnAccept() {

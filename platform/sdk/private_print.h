@@ -1,7 +1,8 @@
 #pragma once
 // DlgPrivatePrint: the private-print password prompt shown before a private
 // job prints without a password. Accepting stores the typed password, coded,
-// in "PrivatePrintPassword"; cancelling cancels the job ("CancelJob").
+// in "PrivatePrintPassword"; cancelling cancels the job ("CancelJob"). The OK
+// button is disabled while the password box is empty.
 #include <string>
 
 #include "quil/smart_ptr.h"
@@ -10,6 +11,7 @@
 namespace Quil::XUL {
 class GUI;
 class TextBox;
+class TextChangeEventArg;
 }  // namespace Quil::XUL
 
 class UIHost;
@@ -25,6 +27,7 @@ public:
     void OnInit() override;
     bool OnAccept() override;
     bool OnCancel() override;
+    void OnPasswordChanged(Quil::SmartPtr<Quil::XUL::TextChangeEventArg> e);
 
 private:
     Quil::SmartPtr<Quil::XUL::TextBox> password_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "basic/basic_plugin.h"
 #include "core/plugin_factory.h"
 #include "support/plugin_fixture.h"
@@ -97,6 +99,24 @@ TEST_F(CustomEntries, RelabelUsesTheUnitInForce) {
         EXPECT_EQ(entries(L"PrintPaperSize", L"PPS_"), (std::vector<std::wstring>{std::wstring(L"PPS_Label A|") + c.label}));
         EXPECT_EQ(model().GetOption("CusPapSizUnit").text(), c.unit);  // never written back here
     }
+}
+
+TEST_F(CustomEntries, ThousandsOfFormsAreRelabelledInLinearTime) {
+    constexpr int kForms = 10000;
+    std::vector<Quil::StandIn::PrinterForm> forms;
+    for (int i = 0; i < kForms; ++i) forms.push_back({L"Form " + std::to_wstring(i), 100000 + i, 148000});
+    forms.push_back({L"Form 0", 120000, 148000});  // a later form of the same name gives the label
+    printerForms(forms);
+    load();
+    set("CusPapSizUnit", "MM");
+    const auto start = std::chrono::steady_clock::now();
+    plugin->RelabelCustomPaperEntries();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    auto& original = list(L"OriginalPaperSize");
+    EXPECT_EQ(original.getItem(original.indexOf(L"OPS_Form 0")).getText(), L"Form 0 (120.0 x 148.0mm)");
+    auto& print = list(L"PrintPaperSize");
+    EXPECT_EQ(print.getItem(print.indexOf(L"PPS_Form 9999")).getText(), L"Form 9999 (110.0 x 148.0mm)");
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 3000);
 }
 
 TEST_F(CustomEntries, ImportRebuildsInMillimetresAndReselectsAMovedEntryOnce) {

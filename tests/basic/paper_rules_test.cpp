@@ -3,6 +3,8 @@
 // drawer warning and the bypass settings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -404,7 +406,7 @@ struct PaperRulesBeside : PaperRules {
     fs::path root;
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / (std::string("basic_") + info->test_suite_name() + "_" + info->name());
+        root = fs::temp_directory_path() / (std::string("basic_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
         fs::remove_all(root);
         fs::copy(QUIL_PACKAGE_DIR, root, fs::copy_options::recursive);
         std::ofstream(root / "base" / "content" / "dlg_bookletdetails.xul") << "<dialog id=\"dlg_bookletdetails\"/>\n";

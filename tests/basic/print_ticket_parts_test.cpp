@@ -155,6 +155,11 @@ TEST_F(TicketParts, TheJobNameIsCutAsTheDeviceCountsCharacters) {
         {L"short", "10", L"short"},
         {L"anything", "-1", L"anything"},
         {L"anything", "0", L""},
+        // A limit too large for a number keeps the name whole.
+        {L"anything", "99999999999", L"anything"},
+        {L"anything", "-99999999999", L"anything"},
+        // A character a ticket cannot carry still gives a well-formed ticket.
+        {L"a\x01" L"b\x1b", nullptr, L"a\x01" L"b\x1b"},
     };
     for (const auto& c : cases) {
         Properties s = model().GetSettings();

@@ -340,6 +340,34 @@ TEST(DomParser, ReadsFilesDeclaredInAnotherEncoding) {
     EXPECT_NE(parser.getError().find("malformed XML"), std::string::npos) << parser.getError();
 }
 
+TEST(Dom, CharactersXmlCannotCarryAreWrittenAsTheReplacementCharacter) {
+    struct Case {
+        const char* what;
+        std::string value, text, attribute;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a control character", "a\x01" "b", "a" + fffd + "b", "a" + fffd + "b"},
+        {"escape and delete", "\x1b\x7f", fffd + "\x7f", fffd + "\x7f"},
+        {"line ends and tab", "a\tb\nc\rd", "a\tb\nc\rd", "a&#09;b&#10;c&#13;d"},
+        {"U+FFFE and U+FFFF", "x\xEF\xBF\xBEy\xEF\xBF\xBF", "x" + fffd + "y" + fffd, "x" + fffd + "y" + fffd},
+        {"a surrogate", "\xED\xA0\x80z", fffd + "z", fffd + "z"},
+        {"stray bytes", "\xFF\x80\xC3", fffd + fffd + fffd, fffd + fffd + fffd},
+        {"UTF-8 kept", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\xEF\xBF\xBD",
+         "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80" + fffd, "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80" + fffd},
+    };
+    Quil::Dom::SerializeOptions raw;
+    raw.indent = false;
+    raw.declaration = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmartPtr<Node> e = Node::createElement("v");
+        e->setAttribute("n", c.value);
+        e->setText(c.value);
+        EXPECT_EQ(Quil::Dom::serialize(*e, raw), "<v n=\"" + c.attribute + "\">" + c.text + "</v>");
+    }
+}
+
 TEST(DomParser, WideTextParses) {
     SmartPtr<Node> a = Quil::Dom::parseDocument(std::wstring(L"<a n=\"\u65e5\"/>"));
     EXPECT_EQ(a->getAttribute("n")->toWString(), L"\u65e5");

@@ -119,6 +119,17 @@ struct OthersFixture : PluginFixture {
         return out;
     }
     std::string option(const char* feature) { return model().GetOption(feature).text(); }
+    // The transitions applied since the log was last cleared, one line each:
+    // "feature=value feature=value".
+    Lines transitions() const {
+        Lines out;
+        for (const auto& r : host->transitionLog()) {
+            std::string s;
+            for (const auto& [feature, value] : r.pairs) s += (s.empty() ? "" : " ") + feature + "=" + value.text();
+            out.push_back(s);
+        }
+        return out;
+    }
     bool configFlag(const char* key) {
         const Quil::Property* p = std::as_const(*host).getConfig().find(key);
         return p && p->toBool();

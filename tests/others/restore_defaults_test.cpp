@@ -204,12 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  true,
                  {"DisplayingDriverUI=True", "_2SidePrinting=None", "SNMPCommunityName=public"}},
+        // The reset announces "????" and the tab gives the default nickname
+        // at once; the restore's own nickname step then finds one chosen.
         StepCase{"a_nickname_chosen_before_is_reset_too",
                  {{"NickName", "Bob"}},
                  {},
                  false,
-                 {"DisplayingDriverUI=True", "_2SidePrinting=LongEdge", "SNMPCommunityName=public", kSnmp,
-                  "NickName=alice"}}),
+                 {"NickName=alice", "DisplayingDriverUI=True", "_2SidePrinting=LongEdge", "SNMPCommunityName=public",
+                  kSnmp}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RestoreAll, CustomisationWithoutSnmpSupportTurnsTheJobsSnmpOff) {
@@ -344,7 +346,9 @@ TEST_F(RestoreAll, ThePanesDefaultsButtonAppliesTheCustomisationDefaults) {
     store("DefaultDuplexing", "3");
     host->clearTransitionLog();
     XUL::UserAgent(gui).click(L"others_common_leftbox_defaults");
-    EXPECT_EQ(steps(), (std::vector<std::string>{"restore *", kSnmp, "NickName=alice"}));
+    // The nickname back at "????" is given its default as soon as the
+    // reset announces it, so the pane's own nickname step finds it chosen.
+    EXPECT_EQ(steps(), (std::vector<std::string>{"restore *", "NickName=alice", kSnmp}));
     EXPECT_EQ(option("JobSNMPCommunication"), "SNMPCommunication");
 }
 

@@ -214,5 +214,82 @@ TEST_F(Steps, DefaultMenuFallsBackToTheBasicTab) {
     }
 }
 
+
+// The SNMP check box, its permission and the network settings button.
+struct Snmp : OthersFixture {
+    void click(const char* id) { XUL::UserAgent(gui).click(Quil::widen(id)); }
+    // A model where toner saving forbids talking to the device by SNMP.
+    void useSnmpRule() {
+        useModel(defaultModelWith({{"</permissions>", R"(<forbid feature="JobSNMPCommunication" option="SNMPCommunication">
+      <when feature="TonerSave" option="True"/>
+    </forbid></permissions>)"}}));
+    }
+};
+
+TEST_F(Snmp, TheBoxWritesTheJobAndBothExplicitSettingsInOneStep) {
+    attachTab();
+    auto box = control<XUL::CheckBox>("ePTKWJobSNMPCommunication");
+    for (const char* value : {box->isChecked() ? "None" : "SNMPCommunication",
+                              box->isChecked() ? "SNMPCommunication" : "None"}) {
+        SCOPED_TRACE(value);
+        host->clearTransitionLog();
+        click("ePTKWJobSNMPCommunication");
+        const std::string v = value;
+        EXPECT_EQ(transitions(), Lines{"JobSNMPCommunication=" + v + " ExplicitJobSNMPCommunication=" + v +
+                                       " ExplicitXMLJobSNMPCommunication=" + v});
+        EXPECT_EQ(box->isChecked(), v == "SNMPCommunication");
+    }
+}
+
+TEST_F(Snmp, TheOptionChecksTheBox) {
+    attachTab();
+    auto box = control<XUL::CheckBox>("ePTKWJobSNMPCommunication");
+    set("JobSNMPCommunication", "SNMPCommunication");
+    EXPECT_TRUE(box->isChecked());
+    set("JobSNMPCommunication", "None");
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(Snmp, ForbiddenItDisablesTheBoxAndTheButtonAllowedAgainOnlyTheBox) {
+    useSnmpRule();
+    attachTab();
+    auto box = control("ePTKWJobSNMPCommunication");
+    auto button = control("but_othSnmpSet");
+    set("TonerSave", "True");
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    set("TonerSave", "False");
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    // Events for the other option change nothing.
+    ModelEnableChange other{"JobSNMPCommunication", Quil::Property("None"), false};
+    plugin->OnJobSnmpCommunicationEnableChanged(other);
+    EXPECT_TRUE(box->isEnabled());
+}
+
+TEST_F(Snmp, InPdcModeThePermissionLeavesTheControlsAlone) {
+    useSnmpRule();
+    attachTab("PDC");
+    set("TonerSave", "True");
+    EXPECT_TRUE(control("ePTKWJobSNMPCommunication")->isEnabled());
+    EXPECT_TRUE(control("but_othSnmpSet")->isEnabled());
+}
+
+struct Store : Quil::RefCount {};
+
+TEST_F(Snmp, TheSettingsButtonRunsTheSdksNetworkSettingsOverTheTab) {
+    attachTab();
+    calls();
+    click("but_othSnmpSet");
+    EXPECT_EQ(calls("NetworkSettingsDialog"), (Lines{"NetworkSettingsDialog chrome://base/content/main.xul: no store"}));
+    // With the store the host handed to the plugin.
+    plugin = SmartPtr<OthersPlugin>(SmartPtr<UIPlugin>(
+        createPlugin(host.get(), Quil::Properties(), "others", nullptr, Quil::makeObject<Store>())));
+    plugin->gui = gui;
+    plugin->OnSnmpSettingsButton(Quil::EventArg<XUL::Button>(control<XUL::Button>("but_othSnmpSet")));
+    EXPECT_EQ(calls("NetworkSettingsDialog"), (Lines{"NetworkSettingsDialog chrome://base/content/main.xul: store"}));
+    EXPECT_TRUE(dialogsShown().empty());
+}
+
 }  // namespace
 }  // namespace others_test

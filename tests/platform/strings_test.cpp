@@ -48,3 +48,23 @@ TEST(Utf16, CountsAndConvertsUnits) {
 }
 
 }  // namespace
+
+TEST(Excerpt, QuotesAShortPieceOnOneLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t most;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"short text whole", "Staple", 48, "\"Staple\""},
+        {"long text cut", std::string(100, 'x'), 10, "\"xxxxxxxxxx...\""},
+        {"cut between characters", "ab\xC3\xA9\xC3\xA9", 3, "\"ab...\""},
+        {"controls shown", "a\nb\x01", 48, "\"a\\nb\\x01\""},
+        {"empty", "", 48, "\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Quil::excerpt(c.text, c.most), c.quoted);
+    }
+}

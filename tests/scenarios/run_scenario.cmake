@@ -1,7 +1,13 @@
 # Runs one scenario through quilhost and compares what it printed.
 get_filename_component(dir ${SCENARIO} DIRECTORY)
 get_filename_component(name ${SCENARIO} NAME_WE)
-execute_process(COMMAND ${QUILHOST} ${name}.scn
+# NAME.args, when present, holds further quilhost arguments (one a line),
+# such as another package.
+set(args "")
+if(EXISTS ${dir}/${name}.args)
+  file(STRINGS ${dir}/${name}.args args)
+endif()
+execute_process(COMMAND ${QUILHOST} ${args} ${name}.scn
   WORKING_DIRECTORY ${dir}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(EXISTS ${dir}/${name}.out)

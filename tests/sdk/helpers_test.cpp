@@ -3,12 +3,16 @@
 // questions about its document.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "quil/exception.h"
+#include "quil/services/file.h"
+#include "quil/services/file_backing_store_io.h"
 #include "quil/strings.h"
 #include "quil/xul/gui.h"
 #include "quil/xul/toolkit.h"
@@ -31,7 +35,7 @@ namespace fs = std::filesystem;
 struct Folders {
     Folders() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / (std::string("quil_sdk_") + info->test_suite_name() + "_" + info->name());
+        root = fs::temp_directory_path() / (std::string("quil_sdk_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
         fs::remove_all(root);
         fs::create_directories(root / "package" / "base" / "content");
         fs::create_directories(root / "user");
@@ -270,6 +274,27 @@ TEST_F(Helpers, ProfileSaveAndLoadRestoreTheFeatures) {
     EXPECT_EQ(host->GetModel()->GetOption("ModelSelection"), "Tarvu");  // the model describes itself
     EXPECT_EQ(listener.loads, 1);
     ASSERT_EQ(host->transitionLog().size(), 1u);
+}
+
+TEST_F(Helpers, AProfileKeepsSecretsCodedInItsFile) {
+    // The settings file may be handed on (an exported archive): no secret
+    // stands in it as it is, and each reads back to its value.
+    Quil::Properties& settings = host->GetModel()->GetSettings();
+    const std::vector<std::pair<std::string, std::string>> secrets = {
+        {"PrivatePrintPassword", "ffff34373131"}, {"dKeeperBoxPassword", "box-secret"}, {"DepartmentCode", "90210"}};
+    for (const auto& [key, value] : secrets) settings[key] = value;
+    ProfileIO io(host.get());
+    io.Save(L"conf_export.xml");
+    const Quil::File file((folders.root / "user" / "pre_conf_export.xml").string());
+    const std::string text = file.read();
+    Quil::Properties back;
+    Quil::Services::FileBackingStoreIO(file).load(back);
+    for (const auto& [key, value] : secrets) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(text.find(value), std::string::npos) << text;
+        EXPECT_EQ(back[key].text(), value);
+    }
+    EXPECT_EQ(back["Paper"].text(), "A4");  // the rest as it is
 }
 
 TEST_F(Helpers, ProfileThatCannotBeReadChangesNothing) {

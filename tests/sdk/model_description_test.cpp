@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,18 @@ TEST(ModelDescription, RefusedDescriptionsNameTheFileAndTheCulprit) {
         {wrap("<features><feature default='A4'><option value='A4'/></feature></features>"), {"\"name\""}},
         {wrap("<features><feature name='T' type='text'><option value='a'/></feature></features>"),
          {"text feature \"T\""}},
+        {wrap("<description><option name='ModelSelection' value='x'><extra/></option></description>"),
+         {"<option> cannot hold <extra>"}},
+        {wrap("<features><feature name='Paper'><option value='A4'>A3</option></feature></features>"),
+         {"<option> holds text"}},
+        {wrap("<features>" + list + "</features><groups><group name='g'><member feature='Paper'><member "
+              "feature='Paper'/></member></group></groups>"),
+         {"<member> cannot hold <member>"}},
+        {wrap("<features>" + list + "</features><permissions><forbid feature='Paper' option='A3'>"
+              "<when feature='Paper' option='A4'>always</when></forbid></permissions>"),
+         {"<when> holds text"}},
+        {wrap("<customisation><entry name='k' value='1'><entry name='j' value='2'/></entry></customisation>"),
+         {"<entry> cannot hold <entry>"}},
         {"<printer/>", {"<model>"}},
         {"<model>\n<features>\n<feature name='x'>\n</model>", {":4:", "well-formed"}},
     };
@@ -118,6 +131,29 @@ TEST(ModelDescription, ConditionsMayNameModelDescriptionOptions) {
     EXPECT_TRUE(model->IsOptionEnabled("Color", "Auto"));
     model->GetSettings()["ColorGroup"] = "Off";
     EXPECT_FALSE(model->IsOptionEnabled("Color", "Auto"));
+}
+
+TEST(ModelDescription, TensOfThousandsOfRulesLoadAndApplyInLinearTime) {
+    // One list feature whose every option a rule forbids, one rule each.
+    constexpr int kRules = 80000;
+    std::string options, rules;
+    for (int i = 0; i < kRules; ++i) {
+        options += "<option value='o" + std::to_string(i) + "'/>";
+        rules += "<forbid feature='Big' option='o" + std::to_string(i) + "'><when feature='Gate' option='Shut'/></forbid>";
+    }
+    const std::string xml = wrap("<features><feature name='Big'>" + options +
+                                 "</feature><feature name='Gate'><option value='Open'/><option value='Shut'/></feature>"
+                                 "</features><permissions>" + rules + "</permissions>");
+    const auto start = std::chrono::steady_clock::now();
+    auto model = Model::parse(xml, "big.xml");
+    Quil::State::Transition t;
+    t.assign("Gate", "Shut");
+    model->apply(t, false);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(model->IsOptionEnabled("Big", "o" + std::to_string(kRules - 1)));
+    // Seconds even on a loaded machine under the sanitizers, minutes when
+    // quadratic.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 15000);
 }
 
 struct DefaultModel : ::testing::Test {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ class Persistence : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = File(std::string(::testing::TempDir())) / (std::string("quil_persist_") + info->name());
+        folder = File(std::string(::testing::TempDir())) / (std::string("quil_persist_") + std::to_string(::getpid()) + "_" + info->name());
         folder.removeAll();
         folder.makeDirectories();
     }
@@ -116,6 +118,9 @@ TEST_F(Persistence, DamagedFilesRaiseAClearErrorAndLoseNothing) {
         {"stray text", "<properties>text<property key=\"a\"/></properties>", "unexpected text"},
         {"stray attribute", "<properties><property key=\"a\" valu=\"1\"/></properties>", "unexpected attribute"},
         {"second root", "<properties/><properties/>", "more than one root"},
+        {"coded not coded", "<properties><property key=\"a\" value-coded=\"4711\"/></properties>", "is not coded"},
+        {"coded and plain", "<properties><property key=\"a\" value=\"1\" value-coded=\"ffff31\"/></properties>",
+         "both"},
         {"nested error", "<properties><property key=\"A4Tab\"><property key=\"x\" value-hex=\"Z\"/></property></properties>",
          "A4Tab/x"},
     };
@@ -137,6 +142,30 @@ TEST_F(Persistence, DamagedFilesRaiseAClearErrorAndLoseNothing) {
         EXPECT_EQ(dump(tree), before) << c.what;
         EXPECT_EQ(file.read(), c.text) << c.what;  // the file is left as it was
     }
+}
+
+TEST_F(Persistence, SecretsAreWrittenCodedOrLeftOut) {
+    Properties tree;
+    tree["Paper"] = "A4";
+    tree["PrivatePrintPassword"] = "4711";
+    tree["PrivatePrintPswdEx"] = "ffff4142";  // already coded: read back the same
+    tree["DepartmentCode"] = "90210";
+    tree["dKeeperBoxPassword"] = "";  // empty: nothing to hide
+    const File file = folder / "settings.xml";
+    FileBackingStoreIO(file).save(tree);
+    const std::string coded = file.read();
+    for (const char* clear : {"\"4711\"", "\"ffff4142\"", "90210"})
+        EXPECT_EQ(coded.find(clear), std::string::npos) << clear << " in " << coded;
+    Properties back;
+    FileBackingStoreIO(file).load(back);
+    EXPECT_EQ(dump(back), dump(tree));
+
+    // For a file others will read the secrets are not written at all.
+    FileBackingStoreIO(file, FileBackingStoreIO::kLeaveOutSecrets).save(tree);
+    Properties shared;
+    FileBackingStoreIO(file).load(shared);
+    EXPECT_EQ(dump(shared), "[Paper]=[A4]\n");
+    EXPECT_EQ(Quil::Services::writePropertiesXml(tree, Quil::Services::Secrets::LeftOut), file.read());
 }
 
 TEST_F(Persistence, AMissingFileIsAnErrorNamingIt) {

@@ -80,6 +80,32 @@ TEST_F(FileSystem, WriteReadExistsRemove) {
     EXPECT_THROW((folder / "no" / "such" / "x").write("x"), Quil::Exception);
 }
 
+TEST_F(FileSystem, AFileReadWholeIsRefusedPastItsLimit) {
+    const File f = folder / "ticket.xml";
+    f.write("0123456789");
+    EXPECT_EQ(f.read(10), "0123456789");
+    struct Case {
+        const char* what;
+        File file;
+        std::uint64_t limit;
+    };
+    // A device without end counts as it is read; a file by its size.
+    const Case cases[] = {{"a file past the limit", f, 9},
+                          {"a device without end", File("/dev/zero"), File::kReadLimit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            (void)c.file.read(c.limit);
+            ADD_FAILURE() << "read";
+        } catch (const Quil::Exception& e) {
+            EXPECT_NE(e.message().find("\"" + c.file.getPath() + "\": it holds more than " + std::to_string(c.limit) +
+                                       " bytes"),
+                      std::string::npos)
+                << e.message();
+        }
+    }
+}
+
 TEST_F(FileSystem, ListsAFolderSortedByName) {
     (folder / "b.txt").write("b");
     (folder / "a.txt").write("a");

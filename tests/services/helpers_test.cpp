@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -160,7 +162,7 @@ class NickNameFile : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = Quil::File(std::string(::testing::TempDir())) / (std::string("quil_nick_") + info->name());
+        folder = Quil::File(std::string(::testing::TempDir())) / (std::string("quil_nick_") + std::to_string(::getpid()) + "_" + info->name());
         folder.removeAll();
         folder.makeDirectories();
     }

@@ -40,7 +40,33 @@ class Checker {
 public:
     std::vector<std::string> faults;
 
+    // Characters XML 1.0 allows, written as they are or as a reference.
+    static bool isXmlChar(unsigned long c) {
+        return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+               (c >= 0x10000 && c <= 0x10FFFF);
+    }
+
+    void characters(const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(text[i]);
+            if (b < 0x20 && !isXmlChar(b)) faults.push_back("control character " + std::to_string(b));
+            if (text.compare(i, 2, "&#") != 0) continue;
+            const bool hex = i + 2 < text.size() && text[i + 2] == 'x';
+            const std::size_t end = text.find(';', i);
+            if (end == std::string::npos) continue;
+            const std::string digits = text.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
+            unsigned long c = 0;
+            try {
+                c = std::stoul(digits, nullptr, hex ? 16 : 10);
+            } catch (const std::exception&) {
+                c = 0;
+            }
+            if (!isXmlChar(c)) faults.push_back("reference to a character XML cannot carry: &#" + text.substr(i + 2, end - i - 2) + ";");
+        }
+    }
+
     void run(const std::string& text) {
+        characters(text);
         Quil::SmartPtr<Quil::Dom::Node> root;
         try {
             // Names as written: the declarations are checked here, not resolved.

@@ -103,6 +103,9 @@ TEST(LocaleTable, AMalformedTableIsRefusedWithItsLineAndTheOldTableKept) {
         {"<!ENTITY IDS_A \"&nbsp;\">", 1, "unknown entity"},
         {"<!ENTITY IDS_A \"&#0;\">", 1, "bad character reference"},
         {"<!-- open\n", 1, "comment without its end"},
+        {"<!ENTITY IDS_A \"A\">\n<!ENTITY IDS_B \"&IDS_B;\">\n", 2, "unknown entity '&IDS_B;'"},
+        {"<!ENTITY IDS_A \"A", 1, "without its closing quote"},
+        {"\x89PNG\r\n\x1a\n\0\0", 1, "expected '<!ENTITY'"},
     };
     Locale l;
     l.load("<!ENTITY IDS_KEEP \"kept\">");

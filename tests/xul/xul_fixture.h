@@ -3,6 +3,8 @@
 // package for pages written by a test, and a recorder of signal arguments.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +29,7 @@ class ScratchPackage {
 public:
     ScratchPackage() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("quil_xul_") + (info ? info->test_suite_name() : "s") + "_" +
+        std::string name = std::string("quil_xul_") + std::to_string(::getpid()) + "_" + (info ? info->test_suite_name() : "s") + "_" +
                            (info ? info->name() : "t");
         for (char& c : name)
             if (c == '/') c = '_';

@@ -58,12 +58,14 @@ private:
 
 // Characters to escape: in attribute values (& < " and controls), in text
 // (& < > and controls but tab, line feed and carriage return). A NUL ends
-// the text, which XML cannot carry.
+// the text, which XML cannot carry. Bytes from 0x80 up are looked at as
+// UTF-8 sequences.
 struct EscapeTable {
     unsigned char attribute[256] = {};
     unsigned char text[256] = {};
     EscapeTable() {
         for (int c = 0; c < 32; ++c) attribute[c] = text[c] = 1;
+        for (int c = 0x80; c < 256; ++c) attribute[c] = text[c] = 1;
         text[static_cast<unsigned char>('\t')] = text[static_cast<unsigned char>('\n')] = 0;
         text[static_cast<unsigned char>('\r')] = 0;
         attribute[static_cast<unsigned char>('&')] = attribute[static_cast<unsigned char>('<')] = 1;
@@ -74,31 +76,79 @@ struct EscapeTable {
 };
 const EscapeTable kEscape;
 
-void escaped(Buffer& out, std::string_view s, const unsigned char* table) {
+// What stands for a character that XML 1.0 cannot carry, not even as a
+// reference (a control other than tab and line ends, U+FFFE, U+FFFF, a
+// surrogate, a byte that is no UTF-8): U+FFFD, so that the document stays
+// well-formed and shows where something was.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// The length of the UTF-8 sequence of a character XML may hold that starts
+// at s[i] (a byte from 0x80 up); 0 when there is none.
+std::size_t xmlSequence(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    std::size_t extra;
+    char32_t c;
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1, c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2, c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3, c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() - i <= extra) return 0;
+    for (std::size_t k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) return 0;
+    return extra + 1;
+}
+
+// Writes `s` escaped into `out`, which takes pieces by put(string_view).
+template <class Out>
+void escaped(Out& out, std::string_view s, const unsigned char* table) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (!table[c]) continue;
-        out.put(s.data() + run, i - run);
+        if (c >= 0x80) {
+            if (const std::size_t n = xmlSequence(s, i)) {
+                i += n - 1;
+                continue;
+            }
+        }
+        out.put(s.substr(run, i - run));
         run = i + 1;
         switch (c) {
             case '\0': return;
-            case '&': out.put("&amp;", 5); break;
-            case '<': out.put("&lt;", 4); break;
-            case '>': out.put("&gt;", 4); break;
-            case '"': out.put("&quot;", 6); break;
+            case '&': out.put("&amp;"); break;
+            case '<': out.put("&lt;"); break;
+            case '>': out.put("&gt;"); break;
+            case '"': out.put("&quot;"); break;
+            case '\t': out.put("&#09;"); break;
+            case '\n': out.put("&#10;"); break;
+            case '\r': out.put("&#13;"); break;
             default: {
-                char* p = out.room(5);
-                p[0] = '&';
-                p[1] = '#';
-                p[2] = static_cast<char>('0' + c / 10);
-                p[3] = static_cast<char>('0' + c % 10);
-                p[4] = ';';
-                out.used(5);
+                // A character XML cannot carry; a sequence that is a character
+                // (U+FFFE, a surrogate) is replaced whole, a stray byte alone.
+                const std::size_t length = c >= 0xF0 ? 4 : 3;
+                if (c >= 0xE0 && c <= 0xF4 && s.size() - i >= length) {
+                    std::size_t k = i + 1;
+                    while (k < i + length && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) ++k;
+                    if (k == i + length) {
+                        run = k;
+                        i = k - 1;
+                    }
+                }
+                out.put(kReplacement);
             }
         }
     }
-    out.put(s.data() + run, s.size() - run);
+    out.put(s.substr(run));
 }
 
 void escapeAttribute(Buffer& out, std::string_view s) { escaped(out, s, kEscape.attribute); }
@@ -295,26 +345,14 @@ std::string serialize(const Node& root, const SerializeOptions& options) {
 }
 
 namespace {
+// The escaping above, into a string of the caller's.
+struct StringOut {
+    std::string& text;
+    void put(std::string_view piece) { text.append(piece); }
+};
 void appendEscaped(std::string& out, std::string_view s, const unsigned char* table) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (!table[c]) continue;
-        out.append(s.data() + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '\0': return;
-            case '&': out.append("&amp;", 5); break;
-            case '<': out.append("&lt;", 4); break;
-            case '>': out.append("&gt;", 4); break;
-            case '"': out.append("&quot;", 6); break;
-            default: {
-                const char ref[5] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
-                out.append(ref, 5);
-            }
-        }
-    }
-    out.append(s.data() + run, s.size() - run);
+    StringOut to{out};
+    escaped(to, s, table);
 }
 }  // namespace
 

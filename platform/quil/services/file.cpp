@@ -127,15 +127,22 @@ void File::makeDirectories() const {
     }
 }
 
-std::string File::read() const {
+std::string File::read(std::uint64_t limit) const {
     if (path_.empty()) throw Exception("cannot read a file without a name");
     if (isDirectory()) throw Exception("cannot read \"" + path_ + "\": it is a folder");
+    const auto tooLarge = [&] {
+        return Exception("cannot read \"" + path_ + "\": it holds more than " + std::to_string(limit) +
+                         " bytes, the most a file read whole may hold");
+    };
+    if (isFile() && size() > limit) throw tooLarge();
     std::ifstream in(native(path_), std::ios::binary);
     if (!in) throw Exception("cannot open \"" + path_ + "\" for reading: " + errnoText(errno));
     std::string data;
     char buf[65536];
+    // Counted as it comes: a device or a pipe has no size to check first.
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         data.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (data.size() > limit) throw tooLarge();
         if (!in) break;
     }
     if (in.bad()) throw Exception("cannot read \"" + path_ + "\"");

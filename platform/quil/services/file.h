@@ -54,9 +54,15 @@ public:
     // when that fails.
     void makeDirectories() const;
 
+    // The most a file read whole may hold by default: far more than any
+    // ticket, model description, scenario or settings file, and little
+    // enough that a device or a pipe without end ("/dev/zero") is refused
+    // long before memory runs out.
+    static constexpr std::uint64_t kReadLimit = 16u << 20;
+
     // Whole content; raises Quil::Exception naming the file when it cannot
-    // be read.
-    std::string read() const;
+    // be read, is a folder or holds more than `limit` bytes.
+    std::string read(std::uint64_t limit = kReadLimit) const;
     // Replaces the content. The bytes go to a temporary file beside it that
     // then takes its place, so a failed write leaves the old content whole.
     // Raises Quil::Exception when it cannot be written.

@@ -2,8 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <iterator>
+
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
+#include "quil/services/coders.h"
 
 namespace Quil::Services {
 
@@ -11,6 +15,11 @@ namespace {
 
 constexpr const char* kRoot = "properties";
 constexpr const char* kEntry = "property";
+constexpr const char* kCoded = "value-coded";
+
+constexpr std::string_view kSecrets[] = {"PrivatePrintPassword", "PrivatePrintPswd", "PrivatePrintPswdEx",
+                                         "dKeeperBoxPassword",   "dKeeperBoxPasswordEx", "DepartmentCode",
+                                         "DepartmentCodeEx"};
 
 // Valid UTF-8 without characters XML cannot hold.
 bool xmlSafe(std::string_view s) {
@@ -85,12 +94,19 @@ void putText(pugi::xml_node e, const char* name, const std::string& text, bool a
     }
 }
 
-void writeEntries(pugi::xml_node parent, const Properties& tree) {
+void writeEntries(pugi::xml_node parent, const Properties& tree, Secrets secrets) {
     for (const auto& entry : tree) {
+        const bool secret = isSecretSetting(entry.key);
+        if (secret && secrets == Secrets::LeftOut) continue;
         pugi::xml_node e = parent.append_child(kEntry);
         putText(e, "key", entry.key, true);
-        putText(e, "value", entry.value.text(), false);
-        writeEntries(e, entry.value);
+        if (secret && !entry.value.text().empty()) {
+            // Coded whatever its form, so that it reads back as it was.
+            e.append_attribute(kCoded).set_value(EncodePassword(entry.value.text()).c_str());
+        } else {
+            putText(e, "value", entry.value.text(), false);
+        }
+        writeEntries(e, entry.value, secrets);
     }
 }
 
@@ -130,14 +146,24 @@ public:
             if (c->getQualifiedName() != kEntry) fail(path, "unexpected element <" + c->getQualifiedName() + ">");
             for (const auto& a : c->attributes()) {
                 const std::string q = a->getQualifiedName();
-                if (q != "key" && q != "key-hex" && q != "value" && q != "value-hex") {
+                if (q != "key" && q != "key-hex" && q != "value" && q != "value-hex" && q != kCoded) {
                     fail(path, "unexpected attribute \"" + q + "\"");
                 }
             }
             std::string key, value;
             if (!text(*c, "key", key, path)) fail(path, "an entry without a key");
             const std::string childPath = path.empty() ? key : path + "/" + key;
-            text(*c, "value", value, childPath);
+            const bool plain = text(*c, "value", value, childPath);
+            if (const Dom::Attribute* coded = c->findAttribute(kCoded)) {
+                if (plain) fail(childPath, "both a value and \"" + std::string(kCoded) + "\"");
+                // The message never shows the coded text.
+                if (!isCodedPassword(coded->toString())) fail(childPath, "\"" + std::string(kCoded) + "\" is not coded");
+                try {
+                    value = DecodePassword(coded->toString());
+                } catch (const Exception&) {
+                    fail(childPath, "\"" + std::string(kCoded) + "\" is not coded");
+                }
+            }
             Properties& child = into[key];
             child.setText(std::move(value));
             entries(*c, child, childPath);
@@ -167,11 +193,15 @@ private:
 
 }  // namespace
 
-std::string writePropertiesXml(const Properties& tree) {
+bool isSecretSetting(std::string_view key) {
+    return std::find(std::begin(kSecrets), std::end(kSecrets), key) != std::end(kSecrets);
+}
+
+std::string writePropertiesXml(const Properties& tree, Secrets secrets) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child(kRoot);
     putText(root, "value", tree.text(), false);
-    writeEntries(root, tree);
+    writeEntries(root, tree, secrets);
     struct Writer : pugi::xml_writer {
         void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
         std::string out;
@@ -201,7 +231,7 @@ void FileBackingStoreIO::load(Properties& tree) const {
 }
 
 void FileBackingStoreIO::save(const Properties& tree) const {
-    const std::string xml = writePropertiesXml(tree);
+    const std::string xml = writePropertiesXml(tree, (flags_ & kLeaveOutSecrets) ? Secrets::LeftOut : Secrets::Coded);
     if ((flags_ & kCreateFolder) && !file_.getParent().isEmpty() && !file_.getParent().isDirectory()) {
         file_.getParent().makeDirectories();
     }

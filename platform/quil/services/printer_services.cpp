@@ -27,6 +27,12 @@ bool sameValueName(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
+// The printer's stored department code is a secret: the record says that
+// one was read or written, never which.
+std::wstring recordedValue(std::wstring_view name, std::wstring_view value) {
+    return !value.empty() && sameValueName(name, L"DEPTCODE") ? std::wstring(L"********") : std::wstring(value);
+}
+
 struct RegistryEntry {
     std::wstring name;
     std::wstring value;
@@ -168,7 +174,7 @@ std::wstring PrinterValue::getString() const {
         printer = target(s, key_.isDefault(), key_.isDefault() ? std::wstring() : key_.getPrinterName());
         if (const RegistryEntry* e = findEntry(s, printer, name_)) {
             std::wstring value = e->value;
-            recordLocked(s, "PrinterValue.read", printer, key_.isDefault(), name_, value);
+            recordLocked(s, "PrinterValue.read", printer, key_.isDefault(), name_, recordedValue(name_, value));
             return value;
         }
         recordLocked(s, "PrinterValue.read", printer, key_.isDefault(), name_, L"missing");
@@ -188,7 +194,7 @@ void PrinterValue::setString(std::wstring_view value) const {
     } else {
         s.registry[printer].push_back(RegistryEntry{name_, std::wstring(value)});
     }
-    recordLocked(s, "PrinterValue.write", printer, key_.isDefault(), name_, std::wstring(value));
+    recordLocked(s, "PrinterValue.write", printer, key_.isDefault(), name_, recordedValue(name_, value));
 }
 
 void PrinterValue::setString(std::string_view value) const { setString(std::wstring_view(widen(value))); }
@@ -404,6 +410,14 @@ void setPrinterForms(std::wstring_view printer, std::vector<PrinterForm> forms) 
     State& s = state();
     Lock lock(s.mutex);
     s.printerForms[std::wstring(printer)] = std::move(forms);
+}
+
+void addPrinterForm(std::wstring_view printer, PrinterForm form) {
+    State& s = state();
+    Lock lock(s.mutex);
+    auto it = s.printerForms.find(printer);
+    if (it == s.printerForms.end()) it = s.printerForms.emplace(std::wstring(printer), std::vector<PrinterForm>()).first;
+    it->second.push_back(std::move(form));
 }
 
 std::vector<PrinterForm> printerForms(std::wstring_view printer) {

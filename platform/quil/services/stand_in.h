@@ -37,6 +37,7 @@ struct QUIL_API ServiceCall {
     // The value or form name, when there is one.
     std::wstring subject;
     // What was written or answered, and how it ended ("missing", "failed").
+    // The printer's stored department code ("DEPTCODE") shows as stars.
     std::wstring detail;
 
     // One line: operation, printer in brackets ("[*]" for the default key),
@@ -86,6 +87,8 @@ struct PrinterForm {
 };
 QUIL_API void setPrinterForms(std::wstring_view printer, std::vector<PrinterForm> forms);
 QUIL_API std::vector<PrinterForm> printerForms(std::wstring_view printer);
+// Adds one form after the others, in place (a printer may have thousands).
+QUIL_API void addPrinterForm(std::wstring_view printer, PrinterForm form);
 
 // The spooler's forms of a printer, as EnumForms lists them.
 struct SpoolerForm {

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "quil/exception.h"
 #include "quil/peer.h"
+#include "quil/services/file.h"
 #include "quil/strings.h"
 #include "quil/xul/internal.h"
 
@@ -87,12 +89,11 @@ std::string URLResolver::resolveBytes(const std::wstring& url) const {
     const std::string path = resolvePath(url);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) badUrl(url, "no such file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) badUrl(url, "cannot open the file");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) badUrl(url, "cannot read the file");
-    return bytes.str();
+    try {
+        return File(path).read();
+    } catch (const Exception& e) {
+        badUrl(url, e.message());
+    }
 }
 
 std::string URLResolver::resolveBytes(const std::string& url) const { return resolveBytes(widen(url)); }
@@ -323,7 +324,8 @@ Toolkit::~Toolkit() = default;
 
 void Toolkit::reloadLocale() {
     static const std::wstring table = L"chrome://base/locale/strings.dtd";
-    load(resolveBytes(table), table);
+    // Faults name the file itself, so that whoever keeps the package finds it.
+    load(resolveBytes(table), widen(resolvePath(table)));
 }
 
 SmartPtr<Image> Toolkit::loadImage(const std::wstring& url) {
