@@ -18,21 +18,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& scratch() {
-    static const fs::path folder = [] {
+// One scratch folder for the run, removed at its end.
+struct Scratch {
+    fs::path folder;
+    Scratch() {
         std::string pattern = (fs::temp_directory_path() / "archive-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) __builtin_trap();
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-
-struct Cleanup {
-    ~Cleanup() {
-        std::error_code ignored;
-        fs::remove_all(scratch(), ignored);
+        folder = pattern;
     }
-} cleanup;
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+};
+
+const fs::path& scratch() {
+    static const Scratch s;
+    return s.folder;
+}
 
 }  // namespace
 
