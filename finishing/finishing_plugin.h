@@ -83,6 +83,9 @@ public:
 
     // --- Poster print dialog (poster_print.cpp) ---
     void OnPosterPrintButton(Quil::EventArg<Button> e);
+    void OnPosterPrintDialogAccept(SubDialogEventArg& e);
+    void OnPosterSizeEnableChanged(ModelEnableChange& e);
+    void SyncPosterPrintRadios(ModelSelectionChange& e);
 
     // --- Default duplexing and the tab's defaults (default_duplexing.cpp) ---
     // Applies the two-sided default of the model's customisation, unless the
@@ -108,6 +111,12 @@ private:
     // when the document has no such list.
     Quil::SmartPtr<ListBox> findList(const std::string& feature) const;
     Quil::SmartPtr<DefaultListData> findListData(const std::string& feature) const;
+    // A picture of the package's bitmaps folder, by file name; null when it
+    // cannot be loaded.
+    Quil::SmartPtr<Image> loadPicture(const std::wstring& fileName) const;
+    // Sets a picture on the item of that value, when the list holds one and
+    // the picture loads.
+    void setItemPicture(DefaultListData& list, const std::wstring& value, const std::wstring& fileName);
 };
 
 }  // namespace Quil::XUL

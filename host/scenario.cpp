@@ -230,6 +230,8 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdAttach(w);
     } else if (c == "click" || c == "toggle" || c == "choose" || c == "type" || c == "tab") {
         cmdUserAction(w);
+    } else if (c == "enable") {
+        cmdEnable(w);
     } else if (c == "accept") {
         // The user confirms the preferences: every tab may still refuse.
         need(w, 1, 1, "accept");
@@ -521,6 +523,14 @@ void Runner::cmdUserAction(const std::vector<std::string>& w) {
     }
 }
 
+void Runner::cmdEnable(const std::vector<std::string>& w) {
+    need(w, 2, 2, "enable ID");
+    if (!gui_) fail("no document: attach first");
+    SmartPtr<XUL::Visible> control = gui_->findControl(widen(w[1]));
+    if (!control) fail("unknown control \"" + w[1] + "\"");
+    control->enable();
+}
+
 std::wstring Runner::pageAddress(const std::string& page) const {
     std::string address = page;
     if (address.rfind("chrome://", 0) != 0) {
@@ -568,6 +578,15 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             const std::wstring control = widen(id);
             script.steps.push_back(
                 XUL::ScriptStep::run([this, control](XUL::UserAgent& agent) { printControl(control, agent.getGUI()); }));
+        } else if (kind == "settings" && eq == std::string::npos) {
+            std::vector<std::string> features;
+            for (std::size_t start = 0; start <= id.size();) {
+                const auto comma = std::min(id.find(',', start), id.size());
+                if (comma == start) fail("an empty feature name in \"" + a + "\"");
+                features.push_back(id.substr(start, comma - start));
+                start = comma + 1;
+            }
+            script.steps.push_back(XUL::ScriptStep::run([this, features](XUL::UserAgent&) { printSettings(features); }));
         } else {
             fail("unknown dialog action " + excerpt(a));
         }
@@ -720,6 +739,16 @@ void Runner::printSettings(const std::vector<std::string>& features) {
     }
 }
 
+namespace {
+
+// A picture as its file name within the package's folder.
+std::string pictureName(const SmartPtr<XUL::Image>& image) {
+    const std::wstring& address = image->getAddress();
+    return narrow(address.substr(address.find_last_of(L'/') + 1));
+}
+
+}  // namespace
+
 void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) {
     if (!gui_) fail("no document: attach first");
     SmartPtr<XUL::Visible> c = in ? in->findControl(id) : gui_->findControl(id);
@@ -744,6 +773,8 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) 
     }
     if (SmartPtr<XUL::Label> l{c}) out_ << " label=" << quote(toolkit_->localize(l->getLabel()));
     if (SmartPtr<XUL::Button> b{c}) out_ << " label=" << quote(toolkit_->localize(b->getLabel()));
+    if (SmartPtr<XUL::StaticImage> img{c})
+        if (SmartPtr<XUL::Image> picture = img->getImage()) out_ << " picture=" << pictureName(picture);
     if (SmartPtr<XUL::TabPanel> p{c}) {
         auto page = p->getSelectedPage();
         out_ << " selected=" << (page ? narrow(page->getId()) : std::string("none"));
@@ -757,7 +788,9 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) 
         for (std::size_t i = 0; i < data->getCount(); ++i) {
             XUL::ListItem& item = data->getItem(i);
             out_ << (i == selected ? "  * " : "    ") << narrow(item.getValue()) << " "
-                 << quote(toolkit_->localize(item.getText())) << " " << stateName(item.getState()) << "\n";
+                 << quote(toolkit_->localize(item.getText())) << " " << stateName(item.getState());
+            if (SmartPtr<XUL::Image> picture = item.getImage()) out_ << " picture=" << pictureName(picture);
+            out_ << "\n";
         }
     }
     if (SmartPtr<XUL::ListView> view{c}) {

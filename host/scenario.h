@@ -57,6 +57,7 @@ private:
     void cmdSet(const std::vector<std::string>& w);
     void cmdAttach(const std::vector<std::string>& w);
     void cmdUserAction(const std::vector<std::string>& w);
+    void cmdEnable(const std::vector<std::string>& w);
     void cmdOn(const std::vector<std::string>& w);
     void cmdAnswer(const std::vector<std::string>& w);
     void cmdPreprint(const std::vector<std::string>& w);

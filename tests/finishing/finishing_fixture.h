@@ -76,6 +76,7 @@ inline const char* handlerName(Handler<ModelSelectionChange&> h) {
         FINISHING_HANDLER(OnNin1BorderChanged),     FINISHING_HANDLER(OnPosterPrintChanged),
         FINISHING_HANDLER(OnCustomMarginChanged),   FINISHING_HANDLER(OnRealOrientationChanged),
         FINISHING_HANDLER(UpdateDuplexItemImages),  FINISHING_HANDLER(UpdateNupImages),
+        FINISHING_HANDLER(SyncPosterPrintRadios),
     };
     for (const auto& [handler, name] : known)
         if (handler == h) return name;
@@ -85,7 +86,7 @@ inline const char* handlerName(Handler<ModelEnableChange&> h) {
     const std::pair<Handler<ModelEnableChange&>, const char*> known[] = {
         FINISHING_HANDLER(OnListOptionEnableChanged),    FINISHING_HANDLER(OnFoldingEnableChanged),
         FINISHING_HANDLER(OnNin1DirectionEnableChanged), FINISHING_HANDLER(OnPosterPrintEnableChanged),
-        FINISHING_HANDLER(OnCustomMarginEnableChanged),
+        FINISHING_HANDLER(OnCustomMarginEnableChanged),  FINISHING_HANDLER(OnPosterSizeEnableChanged),
     };
     for (const auto& [handler, name] : known)
         if (handler == h) return name;

@@ -72,6 +72,10 @@ struct RestoreAll : OthersFixture {
         std::vector<std::string> out;
         const std::size_t all = model().features().size();
         for (const auto& r : host->transitionLog()) {
+            // The Finishing tab follows every two-sided change with the
+            // explicit choice (its own tests cover it); the steps are the
+            // restore's.
+            if (r.posted && r.pairs.size() == 1 && r.pairs.front().first == "_Explicit2SidePrinting") continue;
             if (r.pairs.size() == all) {
                 out.push_back("restore *");
                 continue;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quil/exception.h"
+#include "support/bitmap.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(DefaultListData, SelectionFollowsInsertionsAndRemovals) {
 
 TEST(DefaultListData, ItemsCarryImagesAndStayValidWhileHeld) {
     auto data = makeList({L"Sort"});
-    SmartPtr<Image> img(new Image(L"chrome://base/content/bitmaps/0201_PS.bmp", "BM"));
+    SmartPtr<Image> img(new Image(L"chrome://base/content/bitmaps/0201_PS.bmp", testbitmap::make()));
     data->setImage(0, img);
     EXPECT_EQ(data->getItem(0).getImage(), img);
     SmartPtr<DefaultListItem> kept = data->itemAt(0);

@@ -1,4 +1,5 @@
 // Chrome addresses, the locale table and pictures.
+#include "support/bitmap.h"
 #include "xul_fixture.h"
 
 namespace {
@@ -10,7 +11,7 @@ protected:
     ScratchPackage package;
     void SetUp() override {
         package.write("content/page.xul", "<vbox/>");
-        package.write("content/bitmaps/0201_PS.bmp", "BMxx");
+        package.write("content/bitmaps/0201_PS.bmp", testbitmap::make());
         package.write("locale/strings.dtd", "<!ENTITY IDS_HELLO \"Hello\">\n<!ENTITY IDS_ONLY_DEFAULT \"Default\">\n");
         package.write("locale/de/strings.dtd", "<!ENTITY IDS_HELLO \"Hallo\">\n");
     }
@@ -122,7 +123,7 @@ TEST_F(ToolkitTest, ImagesLoadByAddressAndTellIt) {
     SmartPtr<Image> img = t->loadImage(L"chrome://base/content/bitmaps/0201_PS.bmp");
     ASSERT_TRUE(img);
     EXPECT_EQ(img->getAddress(), L"chrome://base/content/bitmaps/0201_PS.bmp");
-    EXPECT_EQ(img->getBytes(), "BMxx");
+    EXPECT_EQ(img->getBytes(), testbitmap::make());
     EXPECT_EQ(t->loadImage("chrome://base/content/bitmaps/0201_PS.bmp"), img);
     EXPECT_FALSE(t->loadImage(L"chrome://base/content/bitmaps/0201_LS.bmp"));
 }

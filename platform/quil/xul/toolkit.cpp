@@ -331,13 +331,15 @@ void Toolkit::reloadLocale() {
 SmartPtr<Image> Toolkit::loadImage(const std::wstring& url) {
     auto it = images_.find(url);
     if (it != images_.end()) return it->second;
-    std::string bytes;
+    // A missing file, or one that is no bitmap, is no picture; why is kept
+    // for whoever looks.
+    SmartPtr<Image> image;
     try {
-        bytes = resolveBytes(url);
-    } catch (const Services::URLException&) {
+        image = internal::make<Image>(url, resolveBytes(url));
+    } catch (const Exception& e) {
+        imageErrors_.push_back(e.message());
         return SmartPtr<Image>();
     }
-    auto image = internal::make<Image>(url, std::move(bytes));
     images_.emplace(url, image);
     return image;
 }

@@ -138,10 +138,13 @@ public:
     // into the table.
     void reloadLocale();
 
-    // A picture by address; null when the address does not resolve or the
-    // file is missing. The same address gives the same image.
+    // A picture by address; null when the address does not resolve, the file
+    // is missing or it is not a bitmap (see readBitmap). The same address
+    // gives the same image.
     SmartPtr<Image> loadImage(const std::wstring& url);
     SmartPtr<Image> loadImage(const std::string& url);
+    // Why each picture that gave null could not be loaded, in loading order.
+    const std::vector<std::string>& getImageErrors() const { return imageErrors_; }
 
     // Scripts. Dialog scripts queue per page address, one per showing.
     void scriptDialog(const std::wstring& address, DialogScript script);
@@ -188,6 +191,7 @@ private:
     std::vector<ShownRecord> shown_;
     std::vector<GUI*> modal_;
     std::map<std::wstring, SmartPtr<Image>> images_;
+    std::vector<std::string> imageErrors_;
     std::string lastLoadError_;
 };
 
