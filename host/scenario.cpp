@@ -17,6 +17,7 @@
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
 #include "quil/peer.h"
+#include "quil/services/archive.h"
 #include "quil/services/file.h"
 #include "quil/services/file_backing_store_io.h"
 #include "quil/services/stand_in.h"
@@ -249,6 +250,10 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdReadTicket(w);
     } else if (c == "device") {
         cmdDevice(w);
+    } else if (c == "file") {
+        cmdFile(w);
+    } else if (c == "archive") {
+        cmdArchive(w);
     } else if (c == "rights") {
         cmdRights(w);
     } else if (c == "region") {
@@ -755,6 +760,9 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
             out_ << text;
             if (!text.empty() && text.back() != '\n') out_ << "\n";
         }
+    } else if (what == "folder") {
+        need(w, 3, 3, "print folder PATH");
+        printFolder(w[2]);
     } else if (what == "calls") {
         need(w, 2, 3, "print calls [PREFIX]");
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";
@@ -881,10 +889,55 @@ void Runner::printShown() {
             case XUL::ShownRecord::SaveDialog:
             case XUL::ShownRecord::LoadDialog:
                 out_ << (r.kind == XUL::ShownRecord::SaveDialog ? "save " : "load ") << quote(toolkit_->localize(r.title))
-                     << " filter " << quote(r.filter) << " -> " << quote(r.location) << "\n";
+                     << " filter " << quote(r.filter) << " -> " << quote(widen(shownPath(narrow(r.location)))) << "\n";
                 break;
         }
     }
+}
+
+std::string Runner::shownPath(const std::string& text) const {
+    if (scratch_.empty()) return text;
+    std::string out = text;
+    for (std::size_t at = out.find(scratch_); at != std::string::npos; at = out.find(scratch_, at + 4))
+        out.replace(at, scratch_.size(), "@tmp");
+    return out;
+}
+
+void Runner::cmdFile(const std::vector<std::string>& w) {
+    need(w, 3, 3, "file PATH TEXT");
+    const Quil::File file(w[1]);
+    file.getParent().makeDirectories();
+    file.write(w[2]);
+}
+
+void Runner::cmdArchive(const std::vector<std::string>& w) {
+    need(w, 3, 3, "archive list PATH");
+    if (w[1] != "list") fail("usage: archive list PATH");
+    Quil::Services::Archive archive{Quil::File(w[2])};
+    try {
+        archive.load();
+    } catch (const Quil::Services::ArchiveError& e) {
+        out_ << "archive refused: " << shownPath(e.message()) << "\n";
+        return;
+    }
+    for (const auto& name : archive.entries()) out_ << "entry " << name << "\n";
+}
+
+void Runner::printFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path root(folder);
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        out_ << "no folder " << shownPath(folder) << "\n";
+        return;
+    }
+    std::vector<std::string> names;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        names.push_back(it->path().lexically_relative(root).generic_string() +
+                        (it->symlink_status().type() == fs::file_type::directory ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) out_ << "file " << n << "\n";
 }
 
 }  // namespace quilhost
