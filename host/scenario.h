@@ -64,7 +64,16 @@ private:
     void cmdPreprint(const std::vector<std::string>& w);
     void cmdPrint(const std::vector<std::string>& w);
     void cmdDefaults(const std::vector<std::string>& w);
+    void cmdProfile(const std::vector<std::string>& w);
+    void cmdMainDocument(const std::vector<std::string>& w);
     void cmdReadTicket(const std::vector<std::string>& w);
+    void cmdFile(const std::vector<std::string>& w);
+    void cmdArchive(const std::vector<std::string>& w);
+    // Every file and folder under a folder, as relative names.
+    void printFolder(const std::string& folder);
+    // Text for the output: the scratch folder shows as "@tmp", so that runs
+    // compare equal.
+    std::string shownPath(const std::string& text) const;
 
     void ensureHost();
     Model& model();

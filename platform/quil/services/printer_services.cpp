@@ -53,6 +53,7 @@ struct State {
     unsigned codePage = 1252;
     bool inches = false;
     std::wstring userName = L"User";
+    std::wstring applicationName = L"quilhost";
     std::vector<std::wstring> opened;
 
     void clear() {
@@ -69,6 +70,7 @@ struct State {
         codePage = 1252;
         inches = false;
         userName = L"User";
+        applicationName = L"quilhost";
         opened.clear();
     }
 };
@@ -479,6 +481,18 @@ void setUserName(std::wstring_view name) {
     s.userName.assign(name);
 }
 
+void setApplicationName(std::wstring_view name) {
+    State& s = state();
+    Lock lock(s.mutex);
+    s.applicationName.assign(name);
+}
+
+std::wstring applicationName() {
+    State& s = state();
+    Lock lock(s.mutex);
+    return s.applicationName;
+}
+
 }  // namespace StandIn
 }  // namespace Quil
 
@@ -502,6 +516,13 @@ int GetVersionExW(OsVersionInfo* info) {
     recordLocked(s, "GetVersionExW", L"", false, L"",
                  std::to_wstring(s.osMajor) + L"." + std::to_wstring(s.osMinor), false);
     return 1;
+}
+
+void* SetFocus(void* window) {
+    auto& s = state();
+    Lock lock(s.mutex);
+    recordLocked(s, "SetFocus", L"", false, L"", window ? L"window" : L"none", false);
+    return nullptr;
 }
 
 unsigned GetACP() {
