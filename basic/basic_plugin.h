@@ -98,6 +98,9 @@ public:
     void OnTabPaperRequested(Quil::EventArg<Quil::XUL::Visible> e);
     void OnLoadProfile(LoadProfileEventArg e);
     void OnSetDefaults(SetDefaultsEventArg e);
+    // Posts tabPaperRequested through the "PaperType" box's peer; nothing
+    // when the box has no native peer.
+    void PostTabPaperRequest();
 
     // --- Driver margins and scale (driver_margins.cpp, scale.cpp) ---
     void LoadDriverMargins(UIHost& host, const std::string& address, Quil::Properties& config);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "basic/require_control.h"
 #include "core/text.h"
 #include "quil/exception.h"
 #include "quil/strings.h"
@@ -11,17 +12,9 @@ namespace {
 using Quil::SmartPtr;
 namespace XUL = Quil::XUL;
 
-// A control the page must hold, as its class. A page without it is a broken
-// package: say which control is missing rather than fail later on a null.
 template <class T>
 SmartPtr<T> requireControl(const SmartPtr<XUL::GUI>& gui, const wchar_t* id) {
-    SmartPtr<XUL::Visible> found = gui->findControl(id);
-    SmartPtr<T> control(found);
-    if (!control) {
-        throw Quil::Exception("the Basic tab page has no " + std::string(found ? "fitting " : "") + "control \"" +
-                              Quil::narrow(id) + "\"");
-    }
-    return control;
+    return RequireControl<T>(gui, id, "the Basic tab page");
 }
 
 }  // namespace

@@ -1,11 +1,61 @@
+// The Basic tab's side of tab paper: the requests for the tab paper dialog,
+// and keeping its store in step with profiles and defaults.
+#include <string>
+
 #include "basic/basic_plugin.h"
+#include "basic/list_choice.h"
+#include "quil/peer.h"
+#include "quil/strings.h"
 
-void BasicPlugin::OnPrintPaperSizeTabCheck(Quil::EventArg<Quil::XUL::ComboBox>) {}
+namespace {
 
-void BasicPlugin::OnPaperSourceTabPaperCheck(ModelSelectionChange&) {}
+bool isTabSize(const std::string& size) { return size == "A4Tab" || size == "LetterTab"; }
 
-void BasicPlugin::OnTabPaperRequested(Quil::EventArg<Quil::XUL::Visible>) {}
+}  // namespace
 
-void BasicPlugin::OnLoadProfile(LoadProfileEventArg) {}
+void BasicPlugin::OnPrintPaperSizeTabCheck(Quil::EventArg<Quil::XUL::ComboBox> e) {
+    if (isTabSize(Quil::narrow(ChosenValue(e)))) PostTabPaperRequest();
+}
 
-void BasicPlugin::OnSetDefaults(SetDefaultsEventArg) {}
+void BasicPlugin::OnPaperSourceTabPaperCheck(ModelSelectionChange& e) {
+    auto model = uiHost().GetModel();
+    const std::string modelSelection = model->GetOption("ModelSelection").text();
+    if (modelSelection != "Universal" && modelSelection != "EX-CORVINA") return;
+    const std::string source = e.newOption.text();
+    if (source != "Drawer1" && source != "Drawer2" && source != "Drawer3" && source != "Drawer4") return;
+    if (isTabSize(model->GetOption(source + "_PaperSize").text())) PostTabPaperRequest();
+}
+
+void BasicPlugin::PostTabPaperRequest() {
+    // Deferred, so that the dialog opens once the choice that asked for it
+    // has been applied in full.
+    if (!paperType || !paperType->isRealized()) return;
+    Quil::XUL::Peer::postEvent(paperType->getPeer(), &tabPaperRequested,
+                               Quil::EventArg<Quil::XUL::Visible>(Quil::SmartPtr<Quil::XUL::Visible>(paperType)));
+}
+
+void BasicPlugin::OnTabPaperRequested(Quil::EventArg<Quil::XUL::Visible>) {
+    UIHost& host = uiHost();
+    const std::string size = host.GetModel()->GetOption("PrintPaperSize").text();
+    if (!tabPaperDialog) tabPaperDialog = Quil::makeObject<TabPaperDialog>(&host, gui, false, 1);
+    tabPaperDialog->Show(size);
+}
+
+void BasicPlugin::OnLoadProfile(LoadProfileEventArg e) {
+    if (!e.loaded) return;
+    UIHost& host = uiHost();
+    const std::string size = host.GetModel()->GetOption("PrintPaperSize").text();
+    if (!isTabSize(size)) return;
+    if (!tabPaperDialog) tabPaperDialog = Quil::makeObject<TabPaperDialog>(&host, gui, false, 1);
+    tabPaperDialog->CopyModelToStore(size);
+}
+
+void BasicPlugin::OnSetDefaults(SetDefaultsEventArg e) {
+    colorRenderMode.clear();
+    if (!e.contains("PrintPaperSize")) return;
+    if (!tabPaperDialog) {
+        tabPaperDialog = Quil::makeObject<TabPaperDialog>(&uiHost(), gui, true, 1);
+    } else {
+        tabPaperDialog->LoadStore(true);
+    }
+}

@@ -1,4 +1,6 @@
+#include "finishing/booklet_dialog.h"
 #include "finishing/finishing_plugin.h"
+#include "finishing/margins_dialog.h"
 
 namespace Quil::XUL {
 
@@ -38,9 +40,11 @@ void followSwitchPermission(const GUI& gui, const wchar_t* box, bool allowed) {
 
 }  // namespace
 
-void FinishingPlugin::OnBookletDetailsClicked(Quil::EventArg<Button>) {}
 
-void FinishingPlugin::OnCustomMarginClicked(Quil::EventArg<Button>) {}
+// Each dialog runs inside its constructor and is gone when the slot returns.
+void FinishingPlugin::OnBookletDetailsClicked(Quil::EventArg<Button>) { BookletDialog dialog(&uiHost()); }
+
+void FinishingPlugin::OnCustomMarginClicked(Quil::EventArg<Button>) { MarginsDialog dialog(&uiHost()); }
 
 void FinishingPlugin::On2SidePrintingChanged(ModelSelectionChange& e) {
     if (gui) enableIfFound(*gui, L"BookletDetails", e.newOption == "Booklet");

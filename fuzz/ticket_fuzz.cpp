@@ -12,7 +12,7 @@
 #include "sdk/model.h"
 #include "sdk/ui_host.h"
 #include "support/same_settings.h"
-#include "support/ticket_validity.h"
+#include "support/ticket_faults.h"
 
 namespace {
 

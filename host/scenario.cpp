@@ -17,6 +17,7 @@
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
 #include "quil/peer.h"
+#include "quil/services/archive.h"
 #include "quil/services/file.h"
 #include "quil/services/file_backing_store_io.h"
 #include "quil/services/stand_in.h"
@@ -27,6 +28,7 @@
 #include "sdk/device.h"
 #include "sdk/pt_plugin.h"
 #include "sdk/rights.h"
+#include "sdk/stand_in.h"
 
 namespace quilhost {
 
@@ -229,6 +231,8 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdAttach(w);
     } else if (c == "click" || c == "toggle" || c == "choose" || c == "type" || c == "tab") {
         cmdUserAction(w);
+    } else if (c == "enable") {
+        cmdEnable(w);
     } else if (c == "accept") {
         // The user confirms the preferences: every tab may still refuse.
         need(w, 1, 1, "accept");
@@ -247,6 +251,10 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         cmdReadTicket(w);
     } else if (c == "device") {
         cmdDevice(w);
+    } else if (c == "file") {
+        cmdFile(w);
+    } else if (c == "archive") {
+        cmdArchive(w);
     } else if (c == "rights") {
         cmdRights(w);
     } else if (c == "region") {
@@ -258,6 +266,13 @@ void Runner::runCommand(const std::vector<std::string>& w) {
         constexpr long long most = std::numeric_limits<std::uint32_t>::max();
         Quil::StandIn::setOsVersion(static_cast<std::uint32_t>(numberIn(w[1], 0, most, "a major version")),
                                     static_cast<std::uint32_t>(numberIn(w[2], 0, most, "a minor version")));
+    } else if (c == "application") {
+        need(w, 2, 2, "application NAME");
+        Quil::StandIn::setApplicationName(widen(w[1]));
+    } else if (c == "profile") {
+        cmdProfile(w);
+    } else if (c == "maindocument") {
+        cmdMainDocument(w);
     } else if (c == "username") {
         need(w, 2, 2, "username NAME");
         Quil::StandIn::setUserName(widen(w[1]));
@@ -478,9 +493,33 @@ void Runner::createPlugins() {
     }
 }
 
+void Runner::cmdMainDocument(const std::vector<std::string>& w) {
+    need(w, 2, 2, "maindocument none|preferences");
+    ensureHost();
+    host_->setGUI(choice(w[1], "preferences", "none") ? gui_ : nullptr);
+}
+
+void Runner::cmdProfile(const std::vector<std::string>& w) {
+    if (w.size() % 2 == 0) fail("usage: profile [FEATURE VALUE ...]");
+    model();
+    Quil::State::Transition t;
+    for (std::size_t i = 1; i + 1 < w.size(); i += 2) {
+        checkFeatureValue(w[i], w[i + 1]);
+        t.assign(w[i], w[i + 1]);
+    }
+    if (!t.isEmpty()) host_->ApplyTransition(t, false, true);
+    host_->profileLoaded.emit(LoadProfileEventArg(true));
+}
+
 void Runner::cmdAttach(const std::vector<std::string>& w) {
     need(w, 2, 2, "attach MODE");
     model();
+    // The user's driver folder exists, as an installed host keeps it.
+    if (const Quil::Property* folder = host_->getConfig().find("quillnest.user.path"); folder && !folder->isEmpty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder->text(), ec);
+        if (ec) fail("cannot make the user's driver folder " + folder->text() + ": " + ec.message());
+    }
     host_->getConfig()["UIMode"] = w[1];
     gui_ = XUL::GUI::create(toolkit_);
     host_->setGUI(gui_);
@@ -514,6 +553,14 @@ void Runner::cmdUserAction(const std::vector<std::string>& w) {
     } else {
         agent.selectTab(id);
     }
+}
+
+void Runner::cmdEnable(const std::vector<std::string>& w) {
+    need(w, 2, 2, "enable ID");
+    if (!gui_) fail("no document: attach first");
+    SmartPtr<XUL::Visible> control = gui_->findControl(widen(w[1]));
+    if (!control) fail("unknown control \"" + w[1] + "\"");
+    control->enable();
 }
 
 std::wstring Runner::pageAddress(const std::string& page) const {
@@ -563,6 +610,15 @@ void Runner::cmdOn(const std::vector<std::string>& w) {
             const std::wstring control = widen(id);
             script.steps.push_back(
                 XUL::ScriptStep::run([this, control](XUL::UserAgent& agent) { printControl(control, agent.getGUI()); }));
+        } else if (kind == "settings" && eq == std::string::npos) {
+            std::vector<std::string> features;
+            for (std::size_t start = 0; start <= id.size();) {
+                const auto comma = std::min(id.find(',', start), id.size());
+                if (comma == start) fail("an empty feature name in \"" + a + "\"");
+                features.push_back(id.substr(start, comma - start));
+                start = comma + 1;
+            }
+            script.steps.push_back(XUL::ScriptStep::run([this, features](XUL::UserAgent&) { printSettings(features); }));
         } else {
             fail("unknown dialog action " + excerpt(a));
         }
@@ -660,13 +716,16 @@ void Runner::cmdDefaults(const std::vector<std::string>& w) {
 }
 
 void Runner::cmdPrint(const std::vector<std::string>& w) {
-    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print shown | print tabselected | print calls [PREFIX] | print capabilities | print ticket SCOPE");
+    if (w.size() < 2) fail("usage: print settings [FEATURE ...] | print control ID | print controls PAGE | print shown | print tabselected | print calls [PREFIX] | print file PATH | print capabilities | print ticket SCOPE");
     const std::string& what = w[1];
     if (what == "settings") {
         printSettings(std::vector<std::string>(w.begin() + 2, w.end()));
     } else if (what == "control") {
         need(w, 3, 3, "print control ID");
         printControl(widen(w[2]));
+    } else if (what == "controls") {
+        need(w, 3, 3, "print controls PAGE");
+        printControls(w[2]);
     } else if (what == "shown") {
         need(w, 2, 2, "print shown");
         printShown();
@@ -690,6 +749,24 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         SmartPtr<Quil::Dom::Node> ticket = ticketPlugin().ConvertToPrintTicket(settings, w[2][0] - '0');
         maskCredentials(*ticket);
         out_ << Quil::Dom::serialize(*ticket) << "\n";
+    } else if (what == "file") {
+        need(w, 3, 3, "print file PATH");
+        std::string path = w[2];
+        if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
+        const Quil::File file(path);
+        if (!file.exists()) {
+            // Named as the scenario wrote it: the scratch folder differs per run.
+            std::string shown = w[2];
+            if (!scratch_.empty() && shown.rfind(scratch_, 0) == 0) shown = "@tmp" + shown.substr(scratch_.size());
+            out_ << "no file " << shown << "\n";
+        } else {
+            const std::string text = file.read();
+            out_ << text;
+            if (!text.empty() && text.back() != '\n') out_ << "\n";
+        }
+    } else if (what == "folder") {
+        need(w, 3, 3, "print folder PATH");
+        printFolder(w[2]);
     } else if (what == "calls") {
         need(w, 2, 3, "print calls [PREFIX]");
         for (const auto& line : Quil::StandIn::callLines(w.size() > 2 ? w[2] : std::string())) out_ << line << "\n";
@@ -788,6 +865,22 @@ void Runner::printControl(const std::wstring& id, const SmartPtr<XUL::GUI>& in) 
     }
 }
 
+void Runner::printControls(const std::string& page) {
+    const std::wstring address = pageAddress(page);
+    // A page of a tab is an overlay of the preferences' document; a dialog's
+    // page is a document of its own. Either is loaded apart from the run's
+    // document, so listing it changes nothing.
+    const SmartPtr<Quil::Dom::Node> root =
+        Quil::Dom::parseDocument(std::string_view(toolkit_->resolveBytes(address)), 0);
+    const bool overlay = root->localName() == "overlay";
+    SmartPtr<XUL::GUI> document = XUL::GUI::create(toolkit_);
+    if (overlay) document->addOverlay(std::wstring(L"chrome://base/content/main.xul"));
+    document->addOverlay(address);
+    for (const auto& c : document->getControls())
+        if (!c->getId().empty() && c->getSourceAddress() == address)
+            out_ << narrow(c->getId()) << ": " << narrow(c->getTag()) << "\n";
+}
+
 void Runner::printTabSelections() {
     ensureHost();
     const auto& selections = host_->tabSelections();
@@ -816,10 +909,55 @@ void Runner::printShown() {
             case XUL::ShownRecord::SaveDialog:
             case XUL::ShownRecord::LoadDialog:
                 out_ << (r.kind == XUL::ShownRecord::SaveDialog ? "save " : "load ") << quote(toolkit_->localize(r.title))
-                     << " filter " << quote(r.filter) << " -> " << quote(r.location) << "\n";
+                     << " filter " << quote(r.filter) << " -> " << quote(widen(shownPath(narrow(r.location)))) << "\n";
                 break;
         }
     }
+}
+
+std::string Runner::shownPath(const std::string& text) const {
+    if (scratch_.empty()) return text;
+    std::string out = text;
+    for (std::size_t at = out.find(scratch_); at != std::string::npos; at = out.find(scratch_, at + 4))
+        out.replace(at, scratch_.size(), "@tmp");
+    return out;
+}
+
+void Runner::cmdFile(const std::vector<std::string>& w) {
+    need(w, 3, 3, "file PATH TEXT");
+    const Quil::File file(w[1]);
+    file.getParent().makeDirectories();
+    file.write(w[2]);
+}
+
+void Runner::cmdArchive(const std::vector<std::string>& w) {
+    need(w, 3, 3, "archive list PATH");
+    if (w[1] != "list") fail("usage: archive list PATH");
+    Quil::Services::Archive archive{Quil::File(w[2])};
+    try {
+        archive.load();
+    } catch (const Quil::Services::ArchiveError& e) {
+        out_ << "archive refused: " << shownPath(e.message()) << "\n";
+        return;
+    }
+    for (const auto& name : archive.entries()) out_ << "entry " << name << "\n";
+}
+
+void Runner::printFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path root(folder);
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        out_ << "no folder " << shownPath(folder) << "\n";
+        return;
+    }
+    std::vector<std::string> names;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        names.push_back(it->path().lexically_relative(root).generic_string() +
+                        (it->symlink_status().type() == fs::file_type::directory ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) out_ << "file " << n << "\n";
 }
 
 }  // namespace quilhost

@@ -18,7 +18,8 @@ class PTPlugin;
 
 namespace quilhost {
 
-// A failure that names where in the scenario it happened.
+// A failure that names where in the scenario it happened (line 0: the file
+// itself).
 struct ScenarioError {
     std::string file;
     int line = 0;
@@ -57,12 +58,22 @@ private:
     void cmdSet(const std::vector<std::string>& w);
     void cmdAttach(const std::vector<std::string>& w);
     void cmdUserAction(const std::vector<std::string>& w);
+    void cmdEnable(const std::vector<std::string>& w);
     void cmdOn(const std::vector<std::string>& w);
     void cmdAnswer(const std::vector<std::string>& w);
     void cmdPreprint(const std::vector<std::string>& w);
     void cmdPrint(const std::vector<std::string>& w);
     void cmdDefaults(const std::vector<std::string>& w);
+    void cmdProfile(const std::vector<std::string>& w);
+    void cmdMainDocument(const std::vector<std::string>& w);
     void cmdReadTicket(const std::vector<std::string>& w);
+    void cmdFile(const std::vector<std::string>& w);
+    void cmdArchive(const std::vector<std::string>& w);
+    // Every file and folder under a folder, as relative names.
+    void printFolder(const std::string& folder);
+    // Text for the output: the scratch folder shows as "@tmp", so that runs
+    // compare equal.
+    std::string shownPath(const std::string& text) const;
 
     void ensureHost();
     Model& model();
@@ -72,6 +83,8 @@ private:
     PTPlugin& ticketPlugin();
     // A control of the document, of the GUI given, or of a dialog open now.
     void printControl(const std::wstring& id, const Quil::SmartPtr<Quil::XUL::GUI>& in = nullptr);
+    // The ids of a page's controls with their kinds, in page order.
+    void printControls(const std::string& page);
     void printSettings(const std::vector<std::string>& features);
     void printShown();
     void printTabSelections();

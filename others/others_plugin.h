@@ -9,6 +9,7 @@
 #include "quil/event_arg.h"
 #include "quil/host.h"
 #include "quil/property.h"
+#include "quil/services/file.h"
 #include "quil/smart_ptr.h"
 #include "quil/xul/controls.h"
 #include "quil/xul/events.h"
@@ -86,10 +87,16 @@ public:
 
     // --- Settings export (settings_export.cpp) ---
     void OnExportClicked(Quil::EventArg<Quil::XUL::Button> e);
+    // Asks before an existing file is replaced; true to go on and write.
+    bool ConfirmOverwrite(Quil::File file);
+    void OnOverwriteConfirmed(Quil::XUL::SubDialogEventArg& e);
+    void OnOverwriteDeclined(Quil::XUL::SubDialogEventArg& e);
     void OnSettingsExporting(ImportExportEventArg e);
 
     // --- Settings import and the custom paper button (settings_import.cpp) ---
     void OnImportClicked(Quil::EventArg<Quil::XUL::Button> e);
+    // Slot of the import confirmation's accepted signal.
+    void ImportSettingsArchive(Quil::XUL::SubDialogEventArg& e);
     void OnSettingsImported(ImportExportEventArg e);
     void OnCustomPaperSizeClicked(Quil::EventArg<Quil::XUL::Button> e);
 
@@ -149,4 +156,9 @@ private:
     // configuration is not touched).
     std::string configText(const char* key) const;
     bool configFlag(const char* key) const;
+    // The settings archive's extension for the model's "OutputPDL" (".cfp",
+    // ".cfu", ".cfv"); empty for any other output language.
+    std::wstring archiveExtension() const;
+    // A message box on the tab's document, shown modally.
+    void showMessage(const std::wstring& text, const std::wstring& caption);
 };

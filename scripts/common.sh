@@ -1,13 +1,19 @@
-# Shared by the README's commands: installs what the build needs (Debian
+# Shared by the README's commands: installs what a command needs (Debian
 # packages, only those missing) and configures and builds one build tree.
+# JOBS sets the number of parallel jobs (default: the machine's processors).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libarchive-dev binutils clang libclang-rt-14-dev)
+JOBS="${JOBS:-$(nproc)}"
+# The library and quilhost.
+BUILD_PACKAGES=(g++ cmake ninja-build libpugixml-dev libarchive-dev)
+# The tests, the benchmarks and the fuzz targets besides.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev binutils clang libclang-rt-14-dev)
 
+# ensure_packages PACKAGE...
 ensure_packages() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi
@@ -20,12 +26,18 @@ ensure_packages() {
     echo "installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# build DIR [cmake options...]
-build_tree() {
+# configure DIR [cmake options...]
+configure_tree() {
     local dir="$1"; shift
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -- -j"$(nproc)"
+}
+
+# build_tree DIR [cmake options...]: configures, then builds every target.
+build_tree() {
+    local dir="$1"; shift
+    configure_tree "$dir" "$@"
+    cmake --build "$dir" -- -j"$JOBS"
 }

@@ -4,6 +4,7 @@
 
 #include "quil/services/stand_in.h"
 #include "quil/xul/gui.h"
+#include "sdk/stand_in.h"
 
 namespace {
 

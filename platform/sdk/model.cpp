@@ -94,6 +94,17 @@ void Model::check() const {
         }
     }
 
+    std::set<std::string> dialogs;
+    for (const auto& d : description_.dialogs) {
+        if (d.name.empty()) fail("a dialog has no name");
+        if (!dialogs.insert(d.name).second) fail("dialog " + quoted(d.name) + " is declared twice");
+        std::set<std::string> members;
+        for (const auto& m : d.members) {
+            if (!features.count(m)) fail("dialog " + quoted(d.name) + " names the unknown feature " + quoted(m));
+            if (!members.insert(m).second) fail("dialog " + quoted(d.name) + " names feature " + quoted(m) + " twice");
+        }
+    }
+
     std::set<std::string> groups;
     for (const auto& g : description_.groups) {
         if (g.name.empty()) fail("a group has no name");
@@ -164,6 +175,12 @@ std::vector<std::string> Model::groupMembers(const std::string& group) const {
     for (const auto& g : description_.groups)
         if (g.name == group) return g.members;
     throw Quil::Exception(description_.source + ": the model has no group " + quoted(group));
+}
+
+std::vector<std::string> Model::dialogMembers(const std::string& dialog) const {
+    for (const auto& d : description_.dialogs)
+        if (d.name == dialog) return d.members;
+    return {};
 }
 
 Quil::Properties Model::defaults() const {

@@ -54,6 +54,9 @@ public:
         std::string option;
         std::vector<Condition> conditions;
     };
+    // Features reset together; also the features of a dialog (`name` its
+    // dependency context id, "dlg_margins") that the host reports when an
+    // edit scope opens for it.
     struct Group {
         std::string name;
         std::vector<std::string> members;
@@ -66,6 +69,7 @@ public:
         std::vector<std::pair<std::string, std::string>> descriptionOptions;
         std::vector<Feature> features;
         std::vector<Group> groups;
+        std::vector<Group> dialogs;
         std::vector<Rule> rules;
         std::vector<std::pair<std::string, std::string>> customisation;
     };
@@ -130,6 +134,8 @@ public:
     // Raises Quil::Exception for a group the model does not have.
     std::vector<std::string> groupMembers(const std::string& group) const;
     bool hasGroup(const std::string& group) const;
+    // The features the description gives the dialog; empty when none.
+    std::vector<std::string> dialogMembers(const std::string& dialog) const;
     // Every feature's default and every description option's value.
     Quil::Properties defaults() const;
     const Quil::Properties& customisation() const { return customisation_; }

@@ -41,7 +41,8 @@ public:
             allowAttributes(section, {});
             if (name == "description") readDescription(section, d);
             else if (name == "features") readFeatures(section, d);
-            else if (name == "groups") readGroups(section, d);
+            else if (name == "groups") readGroups(section, "group", d.groups);
+            else if (name == "dialogs") readGroups(section, "dialog", d.dialogs);
             else if (name == "permissions") readPermissions(section, d);
             else if (name == "customisation") readCustomisation(section, d);
             else fail(section, "unknown section <" + name + ">");
@@ -124,8 +125,9 @@ private:
         });
     }
 
-    void readGroups(const pugi::xml_node& section, Model::Description& d) const {
-        eachChild(section, "group", [&](const pugi::xml_node& n) {
+    // Groups, and dialogs: a name and its member features.
+    void readGroups(const pugi::xml_node& section, const char* element, std::vector<Model::Group>& into) const {
+        eachChild(section, element, [&](const pugi::xml_node& n) {
             allowAttributes(n, {"name"});
             Model::Group g;
             g.name = required(n, "name");
@@ -134,7 +136,7 @@ private:
                 allowAttributes(m, {"feature"});
                 g.members.push_back(required(m, "feature"));
             });
-            d.groups.push_back(std::move(g));
+            into.push_back(std::move(g));
         });
     }
 

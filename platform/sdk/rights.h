@@ -3,10 +3,8 @@
 // may administer the printers of the machine, and whether the user may
 // manage one printer.
 //
-// The stand-in answers what a test or a scenario sets. Its state is
-// process-wide; resetRights() puts it back to the start: the user
-// administers the machine and may manage every printer. Setting rights is
-// not recorded; every check the library makes is (quil/services/stand_in.h,
+// The stand-in answers what a test or a scenario sets (sdk/stand_in.h).
+// Every check the library makes is recorded (quil/services/stand_in.h,
 // operations "CheckAdminRights" and "CanManagePrinter").
 #include <string>
 #include <string_view>
@@ -25,13 +23,3 @@ QUIL_API bool CheckAdminRights(Quil::SmartPtr<Quil::XUL::Visible> control, bool 
 
 // True when the current user may manage the printer of that name.
 QUIL_API bool CanManagePrinter(const std::wstring& printerName);
-
-namespace SdkStandIn {
-
-QUIL_API void resetRights();
-QUIL_API void setAdminRights(bool administrator);
-// For one printer; printers not set follow setManagesEveryPrinter.
-QUIL_API void setCanManagePrinter(std::wstring_view printerName, bool manages);
-QUIL_API void setManagesEveryPrinter(bool manages);
-
-}  // namespace SdkStandIn

@@ -48,16 +48,37 @@ void UIHost::PostTransition(const Quil::SmartPtr<Quil::State::Transition>& trans
 void UIHost::SetDependencyContext(const std::string& kind, const std::string& dialogId) {
     context_ = {kind, dialogId};
     contexts_.add(context_);
+    // A dialog may open its scope first and name itself after.
+    if (!scopeDialogs_.empty() && scopeDialogs_.back().empty() && openScopes() == scopeDialogs_.size()) {
+        scopeDialogs_.back() = dialogId;
+        contextPending_ = false;
+        reportDialogOptions(dialogId);
+        return;
+    }
+    contextPending_ = true;
 }
 
 void UIHost::BeginTransaction() {
     model().beginScope();
     scopeLog_.add("begin");
+    scopeDialogs_.push_back(contextPending_ ? context_.second : std::string());
+    contextPending_ = false;
+    reportDialogOptions(scopeDialogs_.back());
 }
 
 void UIHost::CommitTransaction() {
     model().commitScope();
     scopeLog_.add("commit");
+    if (!scopeDialogs_.empty()) scopeDialogs_.pop_back();
+}
+
+void UIHost::reportDialogOptions(const std::string& dialogId) {
+    Model& m = model();
+    const std::vector<std::string> members = m.dialogMembers(dialogId);
+    if (members.empty()) return;
+    Quil::State::Transition report;
+    for (const auto& feature : members) report.assign(feature, m.GetOption(feature));
+    m.apply(report, true);
 }
 
 void UIHost::RollbackTransaction() {
@@ -66,6 +87,7 @@ void UIHost::RollbackTransaction() {
     // without a scope is refused and not recorded, like a commit.
     if (m.scopeDepth() == 0) throw Quil::Exception("rollback without an open edit scope");
     scopeLog_.add("rollback");
+    if (!scopeDialogs_.empty()) scopeDialogs_.pop_back();
     m.rollbackScope();
 }
 

@@ -58,8 +58,13 @@ public:
     void PostTransition(const Quil::State::Transition& transition);
     void PostTransition(const Quil::SmartPtr<Quil::State::Transition>& transition);
 
-    // Edit scopes of dialogs. The context names the dialog that opens the
-    // next scope ("dependency", "dlg_bookletdetails").
+    // Edit scopes of dialogs. The context names the dialog of the next scope
+    // opened ("dependency", "dlg_bookletdetails"), or of the innermost scope
+    // when that was opened without one. Once a scope belongs to a dialog that
+    // the model description lists (Model::dialogMembers), the host reports
+    // the dialog's options: one apply of every member := its current option,
+    // announcing all, so the open dialog shows the stored values. What its
+    // handlers post on that report lands inside the scope.
     void SetDependencyContext(const std::string& kind, const std::string& dialogId);
     void BeginTransaction();
     void CommitTransaction();
@@ -118,10 +123,15 @@ private:
     Model& model() const;
     void restore(const std::vector<std::string>& features, bool notify);
     void note(const Quil::State::Transition& t, bool announceAll, bool applyRules, bool posted);
+    void reportDialogOptions(const std::string& dialogId);
 
     Quil::SmartPtr<Model> model_;
     bool updating_ = false;
     std::pair<std::string, std::string> context_;
+    // A context named and not yet taken by a scope.
+    bool contextPending_ = false;
+    // Per scope opened here, innermost last: the dialog it belongs to.
+    std::vector<std::string> scopeDialogs_;
     Quil::RecordLog<TransitionRecord> transitions_;
     Quil::RecordLog<std::pair<std::string, std::string>> contexts_;
     Quil::RecordLog<bool> updatingLog_;

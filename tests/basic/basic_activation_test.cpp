@@ -6,6 +6,7 @@
 #include "quil/services/coders.h"
 #include "quil/strings.h"
 #include "support/plugin_fixture.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -117,45 +118,49 @@ struct PrePrintCase {
     bool passwordStored;
 };
 
-TEST_F(BasicActivation, PrePrintPrompt) {
-    const PrePrintCase cases[] = {
-        {"private job, password typed", "Private", false, false, "accept", true, "False", true},
-        {"private job, prompt cancelled", "Private", false, false, "cancel", true, "True", false},
-        {"normal job", "Normal", false, false, nullptr, false, "False", false},
-        {"profile box cancels", "Private", true, false, nullptr, false, "True", false},
-        {"job already cancelled", "Private", false, true, nullptr, false, "True", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        host->getConfig()["UIMode"] = "PrePrint";
-        if (c.profileCancels) host->getConfig()["quillnest.profile.jobcancelled"] = "True";
-        set("PrintJob", c.printJob);
-        auto plugin = make();
-        plugin->AttachGUI(gui);
-        if (c.cancelBeforeLoaded) set("CancelJob", "True");
-        if (c.script) {
-            Quil::XUL::DialogScript script;
-            script.steps.push_back(Quil::XUL::ScriptStep::type(L"txt_PrivatePrintPassword", L"1234"));
-            script.closing = std::string(c.script) == "accept" ? Quil::XUL::DialogScript::Accept
-                                                              : Quil::XUL::DialogScript::Cancel;
-            toolkit->scriptDialog(kPrivatePrintPage, script);
-        }
-        gui->notifyLoaded();
-        EXPECT_EQ(dialogsShown().size(), c.dialogShown ? 1u : 0u);
-        EXPECT_EQ(model().GetOption("CancelJob").text(), c.cancelJobAfter);
-        const std::string stored = model().GetOption("PrivatePrintPassword").text();
-        if (c.passwordStored) {
-            EXPECT_TRUE(Quil::isCodedPassword(stored));
-            EXPECT_EQ(Quil::DecodePassword(stored), "1234");
-        } else {
-            EXPECT_EQ(stored, "");
-        }
-        EXPECT_EQ(plugin->profileBox.isAttached(), !c.cancelBeforeLoaded);
-        EXPECT_EQ(toolkit->pendingScripts(), 0u);
-        TearDown();
+const PrePrintCase kPrePrintCases[] = {
+    {"private job, password typed", "Private", false, false, "accept", true, "False", true},
+    {"private job, prompt cancelled", "Private", false, false, "cancel", true, "True", false},
+    {"normal job", "Normal", false, false, nullptr, false, "False", false},
+    {"profile box cancels", "Private", true, false, nullptr, false, "True", false},
+    {"job already cancelled", "Private", false, true, nullptr, false, "True", false},
+};
+
+using BasicActivationPrePrint = WithCases<BasicActivation, PrePrintCase>;
+
+TEST_P(BasicActivationPrePrint, PrePrintPrompt) {
+    const auto& c = GetParam();
+    host->getConfig()["UIMode"] = "PrePrint";
+    if (c.profileCancels) host->getConfig()["quillnest.profile.jobcancelled"] = "True";
+    set("PrintJob", c.printJob);
+    auto plugin = make();
+    plugin->AttachGUI(gui);
+    if (c.cancelBeforeLoaded) set("CancelJob", "True");
+    if (c.script) {
+        Quil::XUL::DialogScript script;
+        script.steps.push_back(Quil::XUL::ScriptStep::type(L"txt_PrivatePrintPassword", L"1234"));
+        script.closing = std::string(c.script) == "accept" ? Quil::XUL::DialogScript::Accept
+                                                          : Quil::XUL::DialogScript::Cancel;
+        toolkit->scriptDialog(kPrivatePrintPage, script);
     }
+    gui->notifyLoaded();
+    EXPECT_EQ(dialogsShown().size(), c.dialogShown ? 1u : 0u);
+    EXPECT_EQ(model().GetOption("CancelJob").text(), c.cancelJobAfter);
+    const std::string stored = model().GetOption("PrivatePrintPassword").text();
+    if (c.passwordStored) {
+        EXPECT_TRUE(Quil::isCodedPassword(stored));
+        EXPECT_EQ(Quil::DecodePassword(stored), "1234");
+    } else {
+        EXPECT_EQ(stored, "");
+    }
+    EXPECT_EQ(plugin->profileBox.isAttached(), !c.cancelBeforeLoaded);
+    EXPECT_EQ(toolkit->pendingScripts(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BasicActivationPrePrint, ::testing::ValuesIn(kPrePrintCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(BasicActivation, NotAUIHostRaisesBadCast) {
     Quil::Host plain;

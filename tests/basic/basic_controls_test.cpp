@@ -376,7 +376,7 @@ TEST_F(BasicControls, OnlySelectingTheBasicPageReportsTheTabSelected) {
 
 TEST_F(BasicControls, LeavingATabWithTheTabPaperDialogMadeStillMovesOn) {
     attach();
-    plugin->tabPaperDialog = Quil::makeObject<TabPaperDialog>();
+    plugin->tabPaperDialog = Quil::makeObject<TabPaperDialog>(host.get(), gui, true, 1);
     user().selectTab(L"tab_others");
     user().selectTab(L"tab_basic");
     EXPECT_EQ(control<XUL::TabPanel>(L"preferences")->getSelectedPage()->getId(), L"tab_basic");

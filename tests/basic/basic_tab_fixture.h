@@ -3,7 +3,9 @@
 // "DocProp", loaded and shown, driven by a person's actions and by the
 // host's transitions.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "quil/xul/list_data.h"
 #include "quil/xul/user_agent.h"
 #include "sdk/bypass_settings.h"
+#include "sdk/stand_in.h"
 #include "support/plugin_fixture.h"
 
 namespace basictest {
@@ -22,17 +25,27 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 struct BasicTab : PluginFixture {
     Quil::SmartPtr<BasicPlugin> plugin;
+    // The user's driver folder, the process's own: suites run side by side.
+    std::filesystem::path userDir;
 
     void SetUp() override {
         PluginFixture::SetUp();
         ClearBypassSettingsRequests();
         host->getConfig()["UIMode"] = "DocProp";
         host->getConfig()["quillnest.printer.name"] = "P1";
+        static int serial = 0;
+        if (!userDir.empty()) std::filesystem::remove_all(userDir);
+        userDir = std::filesystem::temp_directory_path() /
+                  ("quil_basic_user_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        std::filesystem::remove_all(userDir);
+        std::filesystem::create_directories(userDir);
+        host->getConfig()["quillnest.user.path"] = userDir.string();
     }
     void TearDown() override {
         plugin = nullptr;
         ClearBypassSettingsRequests();
         PluginFixture::TearDown();
+        std::filesystem::remove_all(userDir);
     }
 
     Quil::SmartPtr<BasicPlugin> make() {

@@ -10,6 +10,7 @@
 
 #include "basic_tab_fixture.h"
 #include "quil/exception.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -237,41 +238,53 @@ TEST_F(BasicWiring, LoadFindsTheControlsAttachesTheHelpersAndAppendsPlainCustomE
               (std::vector<std::wstring>{L"PPS_Label A|Label A (100.0 x 148.0mm)", L"PPS_Label B|Label B (120.0 x 200.0mm)"}));
 }
 
-TEST_F(BasicWiring, ColourDetailsIsHiddenOnlyForKRV) {
-    const std::pair<const char*, bool> cases[] = {{"KRV", false}, {"P4020", true}, {"KRV2", true}, {"krv", true}};
-    for (const auto& [number, visible] : cases) {
-        SetUp();
-        set("ModelNumber", number);
-        attach();
-        EXPECT_EQ(control<XUL::Button>(L"ColourDetails")->isVisible(), visible) << number;
-        TearDown();
-    }
+struct ColourDetailsCase {
+    const char* modelNumber;
+    bool visible;
+};
+
+const ColourDetailsCase kColourDetailsCases[] = {{"KRV", false}, {"P4020", true}, {"KRV2", true}, {"krv", true}};
+
+using BasicWiringColourDetails = WithCases<BasicWiring, ColourDetailsCase>;
+
+TEST_P(BasicWiringColourDetails, ColourDetailsIsHiddenOnlyForKRV) {
+    const auto& c = GetParam();
+    set("ModelNumber", c.modelNumber);
+    attach();
+    EXPECT_EQ(control<XUL::Button>(L"ColourDetails")->isVisible(), c.visible);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BasicWiringColourDetails, ::testing::ValuesIn(kColourDetailsCases),
+                         [](const auto& info) { return TestNameOf(info.param.modelNumber); });
 
 struct ColourCase {
     const char* modelSelection;
     bool enabled;
 };
 
-TEST_F(BasicWiring, ThePanelSetsTheColourControlsByModel) {
-    const ColourCase cases[] = {
-        {"EX-TAMSK", false},     {"EX-CORVINA", false}, {"Tarvu", false},  {"EX-CORVINA2", true},
-        {"ex-corvina", true},    {"Universal", true},   {"EX-PERO", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.modelSelection);
-        SetUp();
-        set("ModelSelection", c.modelSelection);
-        attach(false);
-        // The opposite state first, so that the late step must set it.
-        control<XUL::ComboBox>(L"Color")->setEnabled(!c.enabled);
-        gui->findControl(L"lblColorMenu")->setEnabled(!c.enabled);
-        gui->show();
-        EXPECT_EQ(control<XUL::ComboBox>(L"Color")->isEnabled(), c.enabled);
-        EXPECT_EQ(gui->findControl(L"lblColorMenu")->isEnabled(), c.enabled);
-        TearDown();
-    }
+const ColourCase kColourCases[] = {
+    {"EX-TAMSK", false},     {"EX-CORVINA", false}, {"Tarvu", false},  {"EX-CORVINA2", true},
+    {"ex-corvina", true},    {"Universal", true},   {"EX-PERO", true},
+};
+
+using BasicWiringColour = WithCases<BasicWiring, ColourCase>;
+
+TEST_P(BasicWiringColour, ThePanelSetsTheColourControlsByModel) {
+    const auto& c = GetParam();
+    set("ModelSelection", c.modelSelection);
+    attach(false);
+    // The opposite state first, so that the late step must set it.
+    control<XUL::ComboBox>(L"Color")->setEnabled(!c.enabled);
+    gui->findControl(L"lblColorMenu")->setEnabled(!c.enabled);
+    gui->show();
+    EXPECT_EQ(control<XUL::ComboBox>(L"Color")->isEnabled(), c.enabled);
+    EXPECT_EQ(gui->findControl(L"lblColorMenu")->isEnabled(), c.enabled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BasicWiringColour, ::testing::ValuesIn(kColourCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.modelSelection);
+});
 
 struct ScaleBoxCase {
     const char* name;
@@ -287,54 +300,58 @@ struct ScaleBoxCase {
     bool applied;
 };
 
-TEST_F(BasicWiring, ThePanelSetsTheManualScaleBox) {
-    const ScaleBoxCase cases[] = {
-        {"manual, above the range", "ManualScaling", "401", "A4", "Original", "None", "None", L"100", "100", true, true},
-        {"manual, below the range", "ManualScaling", "24", "A4", "Original", "None", "None", L"100", "100", true, true},
-        {"manual, not a number", "ManualScaling", "abc", "A4", "Original", "None", "None", L"100", "100", true, true},
-        {"manual, at the top", "ManualScaling", "400", "A4", "Original", "None", "None", L"55", "400", true, false},
-        {"manual, at the bottom", "ManualScaling", "25", "A4", "Original", "None", "None", L"55", "25", true, false},
-        // With manual scaling off the percentage is the fit-to-page one, and
-        // the box shows it when it changes.
-        {"fit, same size", "None", "401", "A4", "Original", "None", "None", L"100", "100", false, false},
-        {"fit, output equals document", "None", "100", "A3", "A3", "None", "None", L"100", "100", false, false},
-        {"fit, other output size", "None", "100", "A4", "A3", "None", "None", L"143", "143", false, false},
-        {"fit, two pages a sheet", "None", "100", "A4", "Original", "_2in1", "None", L"70", "70", false, false},
-        {"fit, booklet", "None", "100", "A4", "A4", "None", "Booklet", L"70", "70", false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        set("ManualScaling", c.manualScaling);
-        set("CustomSquareScale", c.squareScale);
-        set("OriginalPaperSize", c.original);
-        set("PrintPaperSize", c.print);
-        set("Nin1", c.nin1);
-        set("_2SidePrinting", c.twoSided);
-        attach(false);
-        auto box = control<XUL::TextBox>(L"ManualScalingValue");
-        box->setText(L"55");
-        box->setEnabled(!c.enabled);
-        host->clearTransitionLog();
-        gui->show();
-        EXPECT_EQ(box->getValue(), c.text);
-        EXPECT_EQ(box->isEnabled(), c.enabled);
-        EXPECT_EQ(option("CustomSquareScale"), c.squareScaleAfter);
-        // The box's own transition, beside the fit-to-page percentages.
-        std::vector<UIHost::TransitionRecord> log;
-        for (const auto& r : host->transitionLog())
-            if (!isScaleTransition(pairsOf(r))) log.push_back(r);
-        if (c.applied) {
-            ASSERT_EQ(log.size(), 1u);
-            EXPECT_EQ(pairsOf(log[0]), (basictest::Pairs{{"CustomSquareScale", "100"}}));
-            EXPECT_FALSE(log[0].announceAll);
-            EXPECT_TRUE(log[0].applyRules);
-        } else {
-            EXPECT_TRUE(log.empty());
-        }
-        TearDown();
+const ScaleBoxCase kScaleBoxCases[] = {
+    {"manual, above the range", "ManualScaling", "401", "A4", "Original", "None", "None", L"100", "100", true, true},
+    {"manual, below the range", "ManualScaling", "24", "A4", "Original", "None", "None", L"100", "100", true, true},
+    {"manual, not a number", "ManualScaling", "abc", "A4", "Original", "None", "None", L"100", "100", true, true},
+    {"manual, at the top", "ManualScaling", "400", "A4", "Original", "None", "None", L"55", "400", true, false},
+    {"manual, at the bottom", "ManualScaling", "25", "A4", "Original", "None", "None", L"55", "25", true, false},
+    // With manual scaling off the percentage is the fit-to-page one, and
+    // the box shows it when it changes.
+    {"fit, same size", "None", "401", "A4", "Original", "None", "None", L"100", "100", false, false},
+    {"fit, output equals document", "None", "100", "A3", "A3", "None", "None", L"100", "100", false, false},
+    {"fit, other output size", "None", "100", "A4", "A3", "None", "None", L"143", "143", false, false},
+    {"fit, two pages a sheet", "None", "100", "A4", "Original", "_2in1", "None", L"70", "70", false, false},
+    {"fit, booklet", "None", "100", "A4", "A4", "None", "Booklet", L"70", "70", false, false},
+};
+
+using BasicWiringScaleBox = WithCases<BasicWiring, ScaleBoxCase>;
+
+TEST_P(BasicWiringScaleBox, ThePanelSetsTheManualScaleBox) {
+    const auto& c = GetParam();
+    set("ManualScaling", c.manualScaling);
+    set("CustomSquareScale", c.squareScale);
+    set("OriginalPaperSize", c.original);
+    set("PrintPaperSize", c.print);
+    set("Nin1", c.nin1);
+    set("_2SidePrinting", c.twoSided);
+    attach(false);
+    auto box = control<XUL::TextBox>(L"ManualScalingValue");
+    box->setText(L"55");
+    box->setEnabled(!c.enabled);
+    host->clearTransitionLog();
+    gui->show();
+    EXPECT_EQ(box->getValue(), c.text);
+    EXPECT_EQ(box->isEnabled(), c.enabled);
+    EXPECT_EQ(option("CustomSquareScale"), c.squareScaleAfter);
+    // The box's own transition, beside the fit-to-page percentages.
+    std::vector<UIHost::TransitionRecord> log;
+    for (const auto& r : host->transitionLog())
+        if (!isScaleTransition(pairsOf(r))) log.push_back(r);
+    if (c.applied) {
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(pairsOf(log[0]), (basictest::Pairs{{"CustomSquareScale", "100"}}));
+        EXPECT_FALSE(log[0].announceAll);
+        EXPECT_TRUE(log[0].applyRules);
+    } else {
+        EXPECT_TRUE(log.empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BasicWiringScaleBox, ::testing::ValuesIn(kScaleBoxCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(BasicWiring, WithoutARootTabPanelThePanelRowsAreLeftOut) {
     host->getConfig()["UIMode"] = "Other";  // keeps the GUI, loads nothing
@@ -382,28 +399,31 @@ std::string basicPageWithout(const std::string& id) {
     return page;
 }
 
-TEST_F(BasicWiring, EachOfTheTwelveControlsMissingIsNamed) {
-    for (const char* id : {"OriginalPaperSize", "PrintPaperSize", "PaperSource", "PaperType", "Destination", "Color",
-                           "NumberOfCopies", "Portrait", "Landscape", "ManualScale", "ManualScalingValue",
-                           "ColourDetails"}) {
-        SCOPED_TRACE(id);
-        SetUp();
-        host->getConfig()["UIMode"] = "Other";
-        plugin = make();
-        plugin->AttachGUI(gui);
-        gui->addOverlay(L"chrome://base/content/main.xul");
-        gui->addOverlayText(basicPageWithout(id), L"test:tab_basic.xul");
-        try {
-            plugin->OnGUILoaded(gui);
-            ADD_FAILURE() << "no error";
-        } catch (const Quil::Exception& e) {
-            EXPECT_NE(std::string(e.what()).find("\"" + std::string(id) + "\""), std::string::npos) << e.what();
-        }
-        EXPECT_TRUE(model().SelectionChanged("PaperSource").empty());
-        EXPECT_TRUE(host->settingsImported.empty());
-        TearDown();
+// The case: the control left out of the page.
+using BasicWiringMissing = WithCases<BasicWiring, const char*>;
+
+TEST_P(BasicWiringMissing, EachOfTheTwelveControlsMissingIsNamed) {
+    const char* id = GetParam();
+    host->getConfig()["UIMode"] = "Other";
+    plugin = make();
+    plugin->AttachGUI(gui);
+    gui->addOverlay(L"chrome://base/content/main.xul");
+    gui->addOverlayText(basicPageWithout(id), L"test:tab_basic.xul");
+    try {
+        plugin->OnGUILoaded(gui);
+        ADD_FAILURE() << "no error";
+    } catch (const Quil::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("\"" + std::string(id) + "\""), std::string::npos) << e.what();
     }
+    EXPECT_TRUE(model().SelectionChanged("PaperSource").empty());
+    EXPECT_TRUE(host->settingsImported.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BasicWiringMissing,
+                         ::testing::Values("OriginalPaperSize", "PrintPaperSize", "PaperSource", "PaperType",
+                                           "Destination", "Color", "NumberOfCopies", "Portrait", "Landscape",
+                                           "ManualScale", "ManualScalingValue", "ColourDetails"),
+                         [](const auto& info) { return TestNameOf(info.param); });
 
 TEST_F(BasicWiring, NothingReachesADestroyedPlugin) {
     printerForms({{L"Label A", 100000, 148000}});

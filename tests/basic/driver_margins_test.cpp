@@ -10,6 +10,7 @@
 #include "basic_tab_fixture.h"
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -66,29 +67,33 @@ struct PackageCase {
     std::array<float, 4> margins;  // left, right, top, bottom
 };
 
-TEST_F(DriverMargins, ThePackageTableGivesTheMarginsOfTheSelectedModel) {
-    const PackageCase cases[] = {
-        {"default model, A4", "EX-PERO", "A4", {4.2f, 4.2f, 4.2f, 4.2f}},
-        {"default model, envelope", "EX-PERO", "EnvelopeDL", {5, 5, 6, 6}},
-        {"default model, oversize sheet", "EX-PERO", "SRA3", {3, 3, 3, 3}},
-        {"default model, rotated sheet", "EX-PERO", "A4R", {4.2f, 4.2f, 4.2f, 4.2f}},
-        {"monochrome model, A4", "EX-CORVINA", "A4", {4, 4, 5, 5}},
-        {"monochrome model, envelope", "EX-CORVINA", "EnvelopeC5", {5, 5, 6, 6}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        set("ModelSelection", c.modelSelection);
-        set("PaperSize", c.paperSize);
-        set("OriginalPaperSize", c.paperSize == std::string("A4R") ? "A4" : c.paperSize);
-        loadPackageTable();
-        EXPECT_EQ(paperSizeMargins(), c.margins);
-        if (c.paperSize != std::string("A4R")) {  // the document sizes are not rotated
-            EXPECT_EQ(originalPaperSizeMargins(), c.margins);
-        }
-        TearDown();
+const PackageCase kPackageCases[] = {
+    {"default model, A4", "EX-PERO", "A4", {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"default model, envelope", "EX-PERO", "EnvelopeDL", {5, 5, 6, 6}},
+    {"default model, oversize sheet", "EX-PERO", "SRA3", {3, 3, 3, 3}},
+    {"default model, rotated sheet", "EX-PERO", "A4R", {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"monochrome model, A4", "EX-CORVINA", "A4", {4, 4, 5, 5}},
+    {"monochrome model, envelope", "EX-CORVINA", "EnvelopeC5", {5, 5, 6, 6}},
+};
+
+using DriverMarginsPackage = WithCases<DriverMargins, PackageCase>;
+
+TEST_P(DriverMarginsPackage, ThePackageTableGivesTheMarginsOfTheSelectedModel) {
+    const auto& c = GetParam();
+    set("ModelSelection", c.modelSelection);
+    set("PaperSize", c.paperSize);
+    set("OriginalPaperSize", c.paperSize == std::string("A4R") ? "A4" : c.paperSize);
+    loadPackageTable();
+    EXPECT_EQ(paperSizeMargins(), c.margins);
+    if (c.paperSize != std::string("A4R")) {  // the document sizes are not rotated
+        EXPECT_EQ(originalPaperSizeMargins(), c.margins);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DriverMarginsPackage, ::testing::ValuesIn(kPackageCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(DriverMargins, ThePackageTableCoversEveryPaperSizeOfTheDefaultModel) {
     loadPackageTable();
@@ -132,61 +137,65 @@ struct EntryCase {
     std::vector<std::array<const char*, 3>> entries;  // section, key, text ("(absent)": not written)
 };
 
-TEST_F(DriverMargins, EntriesLandInTheConfigurationAsWritten) {
-    const EntryCase cases[] = {
-        {"the model's entry",
-         "<ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"4200\" right=\"4300\" top=\"4400\" "
-         "bottom=\"4500\"/></ModelSelection>",
-         {{"DriverMargin", "A4_DriverMargin_left", "4200"},
-          {"DriverMargin", "A4_DriverMargin_right", "4300"},
-          {"DriverMargin", "A4_DriverMargin_top", "4400"},
-          {"DriverMargin", "A4_DriverMargin_bottom", "4500"}}},
-        {"another model's entry",
-         "<ModelSelection name=\"EX-CORVINA\"><DriverMargin PaperSize=\"A4\" left=\"1\" right=\"1\" top=\"1\" "
-         "bottom=\"1\"/></ModelSelection>",
-         {{"DriverMargin", "A4_DriverMargin_left", "(absent)"}}},
-        {"a model name in another case",
-         "<ModelSelection name=\"ex-pero\"><DriverMargin PaperSize=\"A4\" left=\"1\"/></ModelSelection>",
-         {{"DriverMargin", "A4_DriverMargin_left", "(absent)"}}},
-        {"a model element without a name",
-         "<ModelSelection><DriverMargin PaperSize=\"A4\" left=\"1\"/></ModelSelection>",
-         {{"DriverMargin", "A4_DriverMargin_left", "(absent)"}}},
-        {"entries outside a model element",
-         "<DriverMargin PaperSize=\"A4\" left=\"1\"/><Model name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" "
-         "left=\"2\"/></Model>",
-         {{"DriverMargin", "A4_DriverMargin_left", "(absent)"}}},
-        {"the model twice: the later entry wins",
-         "<ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"1000\" right=\"1000\" top=\"1000\" "
-         "bottom=\"1000\"/><DriverMargin PaperSize=\"A5\" left=\"5\" right=\"5\" top=\"5\" bottom=\"5\"/>"
-         "</ModelSelection><ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"2000\" "
-         "right=\"2000\" top=\"2000\" bottom=\"2000\"/></ModelSelection>",
-         {{"DriverMargin", "A4_DriverMargin_left", "2000"},
-          {"DriverMargin", "A4_DriverMargin_bottom", "2000"},
-          {"DriverMargin", "A5_DriverMargin_top", "5"}}},
-        {"an entry without top",
-         "<ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"1\" right=\"2\" "
-         "bottom=\"4\"/></ModelSelection>",
-         {{"DriverMargin", "A4_DriverMargin_top", ""}, {"DriverMargin", "A4_DriverMargin_bottom", "4"}}},
-        {"an entry of another section",
-         "<ModelSelection name=\"EX-PERO\"><PrinterMargin PaperSize=\"A4\" left=\"1\" right=\"2\" top=\"3\" "
-         "bottom=\"4\"/></ModelSelection>",
-         {{"PrinterMargin", "A4_DriverMargin_top", "3"}, {"DriverMargin", "A4_DriverMargin_top", "(absent)"}}},
-        {"a margin that is not a number",
-         "<ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"wide\" right=\"1\" top=\"1\" "
-         "bottom=\"1\"/></ModelSelection>",
-         {{"DriverMargin", "A4_DriverMargin_left", "wide"}}},
-        {"text between the entries",
-         "<ModelSelection name=\"EX-PERO\">stray<DriverMargin PaperSize=\"A4\" left=\"7\"/></ModelSelection>",
-         {{"DriverMargin", "A4_DriverMargin_left", "7"}, {"#text", "_DriverMargin_left", "(absent)"}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        load(table(c.body));
-        for (const auto& [section, key, text] : c.entries) EXPECT_EQ(entry(section, key), text) << key;
-        TearDown();
-    }
+const EntryCase kEntryCases[] = {
+    {"the model's entry",
+     "<ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"4200\" right=\"4300\" top=\"4400\" "
+     "bottom=\"4500\"/></ModelSelection>",
+     {{"DriverMargin", "A4_DriverMargin_left", "4200"},
+      {"DriverMargin", "A4_DriverMargin_right", "4300"},
+      {"DriverMargin", "A4_DriverMargin_top", "4400"},
+      {"DriverMargin", "A4_DriverMargin_bottom", "4500"}}},
+    {"another model's entry",
+     "<ModelSelection name=\"EX-CORVINA\"><DriverMargin PaperSize=\"A4\" left=\"1\" right=\"1\" top=\"1\" "
+     "bottom=\"1\"/></ModelSelection>",
+     {{"DriverMargin", "A4_DriverMargin_left", "(absent)"}}},
+    {"a model name in another case",
+     "<ModelSelection name=\"ex-pero\"><DriverMargin PaperSize=\"A4\" left=\"1\"/></ModelSelection>",
+     {{"DriverMargin", "A4_DriverMargin_left", "(absent)"}}},
+    {"a model element without a name",
+     "<ModelSelection><DriverMargin PaperSize=\"A4\" left=\"1\"/></ModelSelection>",
+     {{"DriverMargin", "A4_DriverMargin_left", "(absent)"}}},
+    {"entries outside a model element",
+     "<DriverMargin PaperSize=\"A4\" left=\"1\"/><Model name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" "
+     "left=\"2\"/></Model>",
+     {{"DriverMargin", "A4_DriverMargin_left", "(absent)"}}},
+    {"the model twice: the later entry wins",
+     "<ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"1000\" right=\"1000\" top=\"1000\" "
+     "bottom=\"1000\"/><DriverMargin PaperSize=\"A5\" left=\"5\" right=\"5\" top=\"5\" bottom=\"5\"/>"
+     "</ModelSelection><ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"2000\" "
+     "right=\"2000\" top=\"2000\" bottom=\"2000\"/></ModelSelection>",
+     {{"DriverMargin", "A4_DriverMargin_left", "2000"},
+      {"DriverMargin", "A4_DriverMargin_bottom", "2000"},
+      {"DriverMargin", "A5_DriverMargin_top", "5"}}},
+    {"an entry without top",
+     "<ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"1\" right=\"2\" "
+     "bottom=\"4\"/></ModelSelection>",
+     {{"DriverMargin", "A4_DriverMargin_top", ""}, {"DriverMargin", "A4_DriverMargin_bottom", "4"}}},
+    {"an entry of another section",
+     "<ModelSelection name=\"EX-PERO\"><PrinterMargin PaperSize=\"A4\" left=\"1\" right=\"2\" top=\"3\" "
+     "bottom=\"4\"/></ModelSelection>",
+     {{"PrinterMargin", "A4_DriverMargin_top", "3"}, {"DriverMargin", "A4_DriverMargin_top", "(absent)"}}},
+    {"a margin that is not a number",
+     "<ModelSelection name=\"EX-PERO\"><DriverMargin PaperSize=\"A4\" left=\"wide\" right=\"1\" top=\"1\" "
+     "bottom=\"1\"/></ModelSelection>",
+     {{"DriverMargin", "A4_DriverMargin_left", "wide"}}},
+    {"text between the entries",
+     "<ModelSelection name=\"EX-PERO\">stray<DriverMargin PaperSize=\"A4\" left=\"7\"/></ModelSelection>",
+     {{"DriverMargin", "A4_DriverMargin_left", "7"}, {"#text", "_DriverMargin_left", "(absent)"}}},
+};
+
+using DriverMarginsEntry = WithCases<DriverMargins, EntryCase>;
+
+TEST_P(DriverMarginsEntry, EntriesLandInTheConfigurationAsWritten) {
+    const auto& c = GetParam();
+    load(table(c.body));
+    for (const auto& [section, key, text] : c.entries) EXPECT_EQ(entry(section, key), text) << key;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DriverMarginsEntry, ::testing::ValuesIn(kEntryCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 struct LookupCase {
     const char* name;
@@ -194,24 +203,28 @@ struct LookupCase {
     std::array<float, 4> margins;
 };
 
-TEST_F(DriverMargins, TheLookupsGiveMillimetres) {
-    const LookupCase cases[] = {
-        {"4200 on every side", R"(<DriverMargin PaperSize="A4" left="4200" right="4200" top="4200" bottom="4200"/>)",
-         {4.2f, 4.2f, 4.2f, 4.2f}},
-        {"each side its own", R"(<DriverMargin PaperSize="A4" left="1000" right="2500" top="0" bottom="12345"/>)",
-         {1, 2.5f, 0, 12.345f}},
-        {"a margin that is not a number reads 0",
-         R"(<DriverMargin PaperSize="A4" left="wide" right="1000" top="1000" bottom="1000"/>)", {0, 1, 1, 1}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        set("PaperSize", "A4");
-        load(table(std::string("<ModelSelection name=\"EX-PERO\">") + c.body + "</ModelSelection>"));
-        EXPECT_EQ(paperSizeMargins(), c.margins);
-        TearDown();
-    }
+const LookupCase kLookupCases[] = {
+    {"4200 on every side", R"(<DriverMargin PaperSize="A4" left="4200" right="4200" top="4200" bottom="4200"/>)",
+     {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"each side its own", R"(<DriverMargin PaperSize="A4" left="1000" right="2500" top="0" bottom="12345"/>)",
+     {1, 2.5f, 0, 12.345f}},
+    {"a margin that is not a number reads 0",
+     R"(<DriverMargin PaperSize="A4" left="wide" right="1000" top="1000" bottom="1000"/>)", {0, 1, 1, 1}},
+};
+
+using DriverMarginsLookup = WithCases<DriverMargins, LookupCase>;
+
+TEST_P(DriverMarginsLookup, TheLookupsGiveMillimetres) {
+    const auto& c = GetParam();
+    set("PaperSize", "A4");
+    load(table(std::string("<ModelSelection name=\"EX-PERO\">") + c.body + "</ModelSelection>"));
+    EXPECT_EQ(paperSizeMargins(), c.margins);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DriverMarginsLookup, ::testing::ValuesIn(kLookupCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 struct MissingCase {
     const char* name;
@@ -219,30 +232,34 @@ struct MissingCase {
     std::array<float, 4> margins;
 };
 
-TEST_F(DriverMargins, ASideTheTableGivesNoValueKeepsTheMarginItIsGiven) {
-    const MissingCase cases[] = {
-        {"no table loaded", nullptr, {4.2f, 4.2f, 4.2f, 4.2f}},
-        {"a size no entry names", R"(<DriverMargin PaperSize="A3" left="1000" right="1000" top="1000" bottom="1000"/>)",
-         {4.2f, 4.2f, 4.2f, 4.2f}},
-        {"an entry without top", R"(<DriverMargin PaperSize="A4" left="1000" right="2000" bottom="3000"/>)",
-         {1, 2, 4.2f, 3}},
-        {"an entry with an empty left", R"(<DriverMargin PaperSize="A4" left="" right="2000" top="0" bottom="3000"/>)",
-         {4.2f, 2, 0, 3}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        set("PaperSize", "A4");
-        set("OriginalPaperSize", "A4");
-        if (c.body) load(table(std::string("<ModelSelection name=\"EX-PERO\">") + c.body + "</ModelSelection>"));
-        const Quil::Property before = host->getConfig();
-        EXPECT_EQ(paperSizeMargins(), c.margins);
-        EXPECT_EQ(originalPaperSizeMargins(), c.margins);
-        // Looking up adds nothing to the host's configuration.
-        EXPECT_TRUE(sameTree(host->getConfig(), before));
-        TearDown();
-    }
+const MissingCase kMissingCases[] = {
+    {"no table loaded", nullptr, {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"a size no entry names", R"(<DriverMargin PaperSize="A3" left="1000" right="1000" top="1000" bottom="1000"/>)",
+     {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"an entry without top", R"(<DriverMargin PaperSize="A4" left="1000" right="2000" bottom="3000"/>)",
+     {1, 2, 4.2f, 3}},
+    {"an entry with an empty left", R"(<DriverMargin PaperSize="A4" left="" right="2000" top="0" bottom="3000"/>)",
+     {4.2f, 2, 0, 3}},
+};
+
+using DriverMarginsMissing = WithCases<DriverMargins, MissingCase>;
+
+TEST_P(DriverMarginsMissing, ASideTheTableGivesNoValueKeepsTheMarginItIsGiven) {
+    const auto& c = GetParam();
+    set("PaperSize", "A4");
+    set("OriginalPaperSize", "A4");
+    if (c.body) load(table(std::string("<ModelSelection name=\"EX-PERO\">") + c.body + "</ModelSelection>"));
+    const Quil::Property before = host->getConfig();
+    EXPECT_EQ(paperSizeMargins(), c.margins);
+    EXPECT_EQ(originalPaperSizeMargins(), c.margins);
+    // Looking up adds nothing to the host's configuration.
+    EXPECT_TRUE(sameTree(host->getConfig(), before));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DriverMarginsMissing, ::testing::ValuesIn(kMissingCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 // --- Damaged tables ---
 
@@ -251,31 +268,39 @@ struct DamagedCase {
     const char* text;
 };
 
-TEST_F(DriverMargins, ADamagedTableLoadsNothingAndKeepsWhatWasLoaded) {
-    const std::string entry4 = R"(<DriverMargin PaperSize="A4" left="1" right="1" top="1" bottom="1"/>)";
-    const std::string model = "<ModelSelection name=\"EX-PERO\">" + entry4 + "</ModelSelection>";
-    const std::string texts[] = {
-        "",
-        "not a table at all",
-        "<QuilDriverMargin>" + model,                                      // cut short
-        "<QuilDriverMargin>" + model + "</QuilDriverMargin><second/>",    // two roots
-        "<OtherTable>" + model + "</OtherTable>",                          // another root
-        "<quildrivermargin>" + model + "</quildrivermargin>",              // the root name in another case
-        "<QuilDriverMargin><ModelSelection name=\"EX-PERO\" name=\"EX-PERO\">" + entry4 +
-            "</ModelSelection></QuilDriverMargin>",                        // an attribute twice
-        std::string("<QuilDriverMargin>") + '\0' + model + "</QuilDriverMargin>",
-    };
-    for (const auto& text : texts) {
-        SCOPED_TRACE(text);
-        SetUp();
-        loadPackageTable();
-        const Quil::Property before = host->getConfig();
-        load(text);
-        EXPECT_TRUE(sameTree(host->getConfig(), before));
-        EXPECT_EQ(entry("DriverMargin", "A4_DriverMargin_left"), "4200");
-        TearDown();
-    }
+const std::string kEntry4 = R"(<DriverMargin PaperSize="A4" left="1" right="1" top="1" bottom="1"/>)";
+const std::string kModel4 = "<ModelSelection name=\"EX-PERO\">" + kEntry4 + "</ModelSelection>";
+
+struct DamagedTableCase {
+    const char* name;
+    std::string text;
+};
+
+const DamagedTableCase kDamagedTableCases[] = {
+    {"empty", ""},
+    {"not a table at all", "not a table at all"},
+    {"cut short", "<QuilDriverMargin>" + kModel4},
+    {"two roots", "<QuilDriverMargin>" + kModel4 + "</QuilDriverMargin><second/>"},
+    {"another root", "<OtherTable>" + kModel4 + "</OtherTable>"},
+    {"the root name in another case", "<quildrivermargin>" + kModel4 + "</quildrivermargin>"},
+    {"an attribute twice", "<QuilDriverMargin><ModelSelection name=\"EX-PERO\" name=\"EX-PERO\">" + kEntry4 +
+                               "</ModelSelection></QuilDriverMargin>"},
+    {"a nul character", std::string("<QuilDriverMargin>") + '\0' + kModel4 + "</QuilDriverMargin>"},
+};
+
+using DriverMarginsDamaged = WithCases<DriverMargins, DamagedTableCase>;
+
+TEST_P(DriverMarginsDamaged, ADamagedTableLoadsNothingAndKeepsWhatWasLoaded) {
+    const auto& c = GetParam();
+    loadPackageTable();
+    const Quil::Property before = host->getConfig();
+    load(c.text);
+    EXPECT_TRUE(sameTree(host->getConfig(), before));
+    EXPECT_EQ(entry("DriverMargin", "A4_DriverMargin_left"), "4200");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DriverMarginsDamaged, ::testing::ValuesIn(kDamagedTableCases),
+                         CaseName<DamagedTableCase>);
 
 TEST_F(DriverMargins, TheTableIsReadFromTheStartOfTheStore) {
     auto store = Quil::makeObject<Quil::BackingStore>(

@@ -7,6 +7,7 @@
 
 #include "basic_tab_fixture.h"
 #include "quil/xul/controls.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -60,48 +61,52 @@ struct SizeCase {
     const char* scaleType;
 };
 
-TEST_F(Scale, ThePercentagesFollowTheSizesTheGridAndTheBooklet) {
-    const SizeCase cases[] = {
-        {"A4 on A3", "A4", "A3", "None", "None", "0", "137", "143", kFit},
-        {"A3 on A4", "A3", "A4", "None", "None", "0", "68", "70", kFit},
-        {"two pages a sheet", "A4", "A4", "_2in1", "None", "0", "68", "70", kFit},
-        {"four pages a sheet", "A4", "A4", "_4in1", "None", "0", "48", "50", kFit},
-        {"six pages a sheet, turned", "A4", "A4", "_6in1", "None", "0", "34", "35", kFit},
-        {"eight pages a sheet, turned", "A4", "A4", "_8in1", "None", "0", "34", "35", kFit},
-        {"nine pages a sheet", "A4", "A4", "_9in1", "None", "0", "32", "33", kFit},
-        {"sixteen pages a sheet", "A4", "A4", "_16in1", "None", "0", "24", "25", kFit},
-        {"booklet", "A4", "A4", "None", "Booklet", "0", "68", "70", kFit},
-        {"booklet, two pages a side", "A4", "A4", "_2in1", "Booklet", "0", "48", "50", kFit},
-        {"booklet, four pages a side keeps the grid", "A4", "A3", "_4in1", "Booklet", "0", "69", "71", kFit},
-        {"custom margins of 10 mm", "A4", "A3", "None", "None", "10000", "149", "143", kFit},
-        {"the model's own custom margins", "A4", "A3", "None", "None", "4200", "143", "143", kFit},
-        {"inch sizes", "Letter", "A4", "None", "None", "0", "93", "97", kFit},
-        {"an envelope and its wider margins", "EnvelopeDL", "A4", "None", "None", "0", "131", "139", kFit},
-        {"the output size is the document's", "A4", "Original", "None", "None", "0", "100", "100", "None"},
-        {"the same size named twice", "A4", "A4", "None", "None", "0", "100", "100", kFit},
-        {"the document's size, two pages a sheet", "A4", "Original", "_2in1", "None", "0", "68", "70", "None"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        attach();
-        const std::string page = std::string(c.print) == "Original" ? c.original : c.print;
-        given({{"CustomMarginLeft", c.customMargin},
-               {"CustomMarginRight", c.customMargin},
-               {"CustomMarginTop", c.customMargin},
-               {"CustomMarginBottom", c.customMargin},
-               {"OriginalPaperSize", c.original},
-               {"PrintPaperSize", c.print},
-               {"PaperSize", page},
-               {"Nin1", c.nin1},
-               {"_2SidePrinting", c.twoSided}});
-        EXPECT_EQ(option("CustomSquareScale"), c.squareScale);
-        EXPECT_EQ(option("ManualScaleValue"), c.manualScale);
-        EXPECT_EQ(option("ScaleType"), c.scaleType);
-        EXPECT_EQ(scaleBox()->getValue(), Quil::widen(c.manualScale));
-        TearDown();
-    }
+const SizeCase kSizeCases[] = {
+    {"A4 on A3", "A4", "A3", "None", "None", "0", "137", "143", kFit},
+    {"A3 on A4", "A3", "A4", "None", "None", "0", "68", "70", kFit},
+    {"two pages a sheet", "A4", "A4", "_2in1", "None", "0", "68", "70", kFit},
+    {"four pages a sheet", "A4", "A4", "_4in1", "None", "0", "48", "50", kFit},
+    {"six pages a sheet, turned", "A4", "A4", "_6in1", "None", "0", "34", "35", kFit},
+    {"eight pages a sheet, turned", "A4", "A4", "_8in1", "None", "0", "34", "35", kFit},
+    {"nine pages a sheet", "A4", "A4", "_9in1", "None", "0", "32", "33", kFit},
+    {"sixteen pages a sheet", "A4", "A4", "_16in1", "None", "0", "24", "25", kFit},
+    {"booklet", "A4", "A4", "None", "Booklet", "0", "68", "70", kFit},
+    {"booklet, two pages a side", "A4", "A4", "_2in1", "Booklet", "0", "48", "50", kFit},
+    {"booklet, four pages a side keeps the grid", "A4", "A3", "_4in1", "Booklet", "0", "69", "71", kFit},
+    {"custom margins of 10 mm", "A4", "A3", "None", "None", "10000", "149", "143", kFit},
+    {"the model's own custom margins", "A4", "A3", "None", "None", "4200", "143", "143", kFit},
+    {"inch sizes", "Letter", "A4", "None", "None", "0", "93", "97", kFit},
+    {"an envelope and its wider margins", "EnvelopeDL", "A4", "None", "None", "0", "131", "139", kFit},
+    {"the output size is the document's", "A4", "Original", "None", "None", "0", "100", "100", "None"},
+    {"the same size named twice", "A4", "A4", "None", "None", "0", "100", "100", kFit},
+    {"the document's size, two pages a sheet", "A4", "Original", "_2in1", "None", "0", "68", "70", "None"},
+};
+
+using ScaleSize = WithCases<Scale, SizeCase>;
+
+TEST_P(ScaleSize, ThePercentagesFollowTheSizesTheGridAndTheBooklet) {
+    const auto& c = GetParam();
+    attach();
+    const std::string page = std::string(c.print) == "Original" ? c.original : c.print;
+    given({{"CustomMarginLeft", c.customMargin},
+           {"CustomMarginRight", c.customMargin},
+           {"CustomMarginTop", c.customMargin},
+           {"CustomMarginBottom", c.customMargin},
+           {"OriginalPaperSize", c.original},
+           {"PrintPaperSize", c.print},
+           {"PaperSize", page},
+           {"Nin1", c.nin1},
+           {"_2SidePrinting", c.twoSided}});
+    EXPECT_EQ(option("CustomSquareScale"), c.squareScale);
+    EXPECT_EQ(option("ManualScaleValue"), c.manualScale);
+    EXPECT_EQ(option("ScaleType"), c.scaleType);
+    EXPECT_EQ(scaleBox()->getValue(), Quil::widen(c.manualScale));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleSize, ::testing::ValuesIn(kSizeCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(Scale, EachChangeOfASizeTheGridOrTheBookletRecalculates) {
     attach();
@@ -123,20 +128,23 @@ TEST_F(Scale, EachChangeOfASizeTheGridOrTheBookletRecalculates) {
     }
 }
 
-TEST_F(Scale, TheMarginsAreTheSelectedModels) {
-    const std::pair<const char*, const char*> cases[] = {{"EX-PERO", "66"}, {"EX-CORVINA", "67"}};
-    for (const auto& [modelSelection, squareScale] : cases) {
-        SCOPED_TRACE(modelSelection);
-        SetUp();
-        set("ModelSelection", modelSelection);
-        attach();
-        noCustomMargins();
-        given({{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "A5"}, {"PaperSize", "A5"}});
-        EXPECT_EQ(option("CustomSquareScale"), squareScale);
-        EXPECT_EQ(option("ManualScaleValue"), "69");
-        TearDown();
-    }
+// The model selection and the percentage its margins give.
+const std::pair<const char*, const char*> kModelMarginCases[] = {{"EX-PERO", "66"}, {"EX-CORVINA", "67"}};
+
+using ScaleModelMargins = WithCases<Scale, std::pair<const char*, const char*>>;
+
+TEST_P(ScaleModelMargins, TheMarginsAreTheSelectedModels) {
+    const auto& [modelSelection, squareScale] = GetParam();
+    set("ModelSelection", modelSelection);
+    attach();
+    noCustomMargins();
+    given({{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "A5"}, {"PaperSize", "A5"}});
+    EXPECT_EQ(option("CustomSquareScale"), squareScale);
+    EXPECT_EQ(option("ManualScaleValue"), "69");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleModelMargins, ::testing::ValuesIn(kModelMarginCases),
+                         [](const auto& info) { return TestNameOf(info.param.first); });
 
 TEST_F(Scale, AModelTheTableDoesNotNameFitsToMarginsOf42mm) {
     set("ModelSelection", "Universal");
@@ -157,35 +165,39 @@ struct RoundingCase {
     const char* percentage;
 };
 
-TEST_F(Scale, AFractionOfOneHalfRoundsDown) {
-    // Custom papers without any margin, so that the ratio is the sizes' own.
-    const RoundingCase cases[] = {
-        {"70.5", {L"Doc", 200000, 1000000}, {L"Page", 300000, 705000}, "None", "70"},
-        {"70.6", {L"Doc", 200000, 1000000}, {L"Page", 300000, 706000}, "None", "71"},
-        {"70.4", {L"Doc", 200000, 1000000}, {L"Page", 300000, 704000}, "None", "70"},
-        {"70 exactly", {L"Doc", 200000, 1000000}, {L"Page", 300000, 700000}, "None", "70"},
-        {"137.5", {L"Doc", 200000, 200000}, {L"Page", 275000, 1000000}, "None", "137"},
-        {"12.5 on a grid", {L"Doc", 200000, 1000000}, {L"Page", 300000, 500000}, "_16in1", "12"},
-        {"sizes in whole millimetres", {L"Doc", 200000, 1000000}, {L"Page", 300000, 705999}, "None", "70"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        printerForms({c.document, c.page});
-        attach();
-        noCustomMargins();
-        driverMargins("Custom", "0", "0", "0", "0");
-        given({{"OriginalPaperSize", "Custom"},
-               {"CustomOriginalPaperSize", "Doc"},
-               {"PrintPaperSize", "Custom"},
-               {"CustomPrintPaperSize", "Page"},
-               {"PaperSize", "Custom"},
-               {"Nin1", c.nin1}});
-        EXPECT_EQ(option("CustomSquareScale"), c.percentage);
-        EXPECT_EQ(option("ManualScaleValue"), c.percentage);
-        TearDown();
-    }
+// Custom papers without any margin, so that the ratio is the sizes' own.
+const RoundingCase kRoundingCases[] = {
+    {"70.5", {L"Doc", 200000, 1000000}, {L"Page", 300000, 705000}, "None", "70"},
+    {"70.6", {L"Doc", 200000, 1000000}, {L"Page", 300000, 706000}, "None", "71"},
+    {"70.4", {L"Doc", 200000, 1000000}, {L"Page", 300000, 704000}, "None", "70"},
+    {"70 exactly", {L"Doc", 200000, 1000000}, {L"Page", 300000, 700000}, "None", "70"},
+    {"137.5", {L"Doc", 200000, 200000}, {L"Page", 275000, 1000000}, "None", "137"},
+    {"12.5 on a grid", {L"Doc", 200000, 1000000}, {L"Page", 300000, 500000}, "_16in1", "12"},
+    {"sizes in whole millimetres", {L"Doc", 200000, 1000000}, {L"Page", 300000, 705999}, "None", "70"},
+};
+
+using ScaleRounding = WithCases<Scale, RoundingCase>;
+
+TEST_P(ScaleRounding, AFractionOfOneHalfRoundsDown) {
+    const auto& c = GetParam();
+    printerForms({c.document, c.page});
+    attach();
+    noCustomMargins();
+    driverMargins("Custom", "0", "0", "0", "0");
+    given({{"OriginalPaperSize", "Custom"},
+           {"CustomOriginalPaperSize", "Doc"},
+           {"PrintPaperSize", "Custom"},
+           {"CustomPrintPaperSize", "Page"},
+           {"PaperSize", "Custom"},
+           {"Nin1", c.nin1}});
+    EXPECT_EQ(option("CustomSquareScale"), c.percentage);
+    EXPECT_EQ(option("ManualScaleValue"), c.percentage);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleRounding, ::testing::ValuesIn(kRoundingCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 // --- Custom papers handed to the model ---
 
@@ -197,59 +209,64 @@ struct CustomPaperCase {
     bool scaled;
 };
 
-TEST_F(Scale, AChosenCustomPaperHandsItsDimensionsToTheModel) {
-    const Pairs outputHanded = {{"CustomPrintPaperSizeWidth", "250500"},
-                                {"CustomPrintPaperSizeHeight", "350700"},
-                                {"CustomPaperSizeWidth", "250500"},
-                                {"CustomPaperSizeHeight", "350700"}};
-    const Pairs documentHanded = {{"CustomOriginalPaperSizeWidth", "180200"},
-                                  {"CustomOriginalPaperSizeHeight", "260900"},
-                                  {"CustomPaperSizeWidth", "180200"},
-                                  {"CustomPaperSizeHeight", "260900"}};
-    const CustomPaperCase cases[] = {
-        {"an output size",
-         {{"PrintPaperSize", "Custom"}, {"CustomPrintPaperSize", "Wide"}},
-         "None",
-         outputHanded,
-         true},
-        {"a document size printed as it is",
-         {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Narrow"}},
-         "None",
-         documentHanded,
-         true},
-        {"a document size printed on A4",
-         {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Narrow"}, {"PrintPaperSize", "A4"}},
-         "None",
-         {},
-         true},
-        {"an output size with manual scaling",
-         {{"PrintPaperSize", "Custom"}, {"CustomPrintPaperSize", "Wide"}},
-         "ManualScaling",
-         outputHanded,
-         false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        printerForms({{L"Narrow", 180200, 260900}, {L"Wide", 250500, 350700}});
-        set("ManualScaling", c.manualScaling);
-        attach();
-        host->clearTransitionLog();
-        given(c.choice);
-        std::vector<Pairs> handed;
-        for (const auto& pairs : applied())
-            if (pairs.back().first == "CustomPaperSizeHeight") handed.push_back(pairs);
-        if (c.handed.empty()) {
-            EXPECT_TRUE(handed.empty());
-        } else {
-            ASSERT_FALSE(handed.empty());
-            EXPECT_EQ(handed.front(), c.handed);
-            for (const auto& [feature, value] : c.handed) EXPECT_EQ(option(feature), value) << feature;
-        }
-        EXPECT_EQ(!scaleTransitions().empty(), c.scaled);
-        TearDown();
+const Pairs kOutputHanded = {{"CustomPrintPaperSizeWidth", "250500"},
+                             {"CustomPrintPaperSizeHeight", "350700"},
+                             {"CustomPaperSizeWidth", "250500"},
+                             {"CustomPaperSizeHeight", "350700"}};
+const Pairs kDocumentHanded = {{"CustomOriginalPaperSizeWidth", "180200"},
+                               {"CustomOriginalPaperSizeHeight", "260900"},
+                               {"CustomPaperSizeWidth", "180200"},
+                               {"CustomPaperSizeHeight", "260900"}};
+
+const CustomPaperCase kCustomPaperCases[] = {
+    {"an output size",
+     {{"PrintPaperSize", "Custom"}, {"CustomPrintPaperSize", "Wide"}},
+     "None",
+     kOutputHanded,
+     true},
+    {"a document size printed as it is",
+     {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Narrow"}},
+     "None",
+     kDocumentHanded,
+     true},
+    {"a document size printed on A4",
+     {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Narrow"}, {"PrintPaperSize", "A4"}},
+     "None",
+     {},
+     true},
+    {"an output size with manual scaling",
+     {{"PrintPaperSize", "Custom"}, {"CustomPrintPaperSize", "Wide"}},
+     "ManualScaling",
+     kOutputHanded,
+     false},
+};
+
+using ScaleCustomPaper = WithCases<Scale, CustomPaperCase>;
+
+TEST_P(ScaleCustomPaper, AChosenCustomPaperHandsItsDimensionsToTheModel) {
+    const auto& c = GetParam();
+    printerForms({{L"Narrow", 180200, 260900}, {L"Wide", 250500, 350700}});
+    set("ManualScaling", c.manualScaling);
+    attach();
+    host->clearTransitionLog();
+    given(c.choice);
+    std::vector<Pairs> handed;
+    for (const auto& pairs : applied())
+        if (pairs.back().first == "CustomPaperSizeHeight") handed.push_back(pairs);
+    if (c.handed.empty()) {
+        EXPECT_TRUE(handed.empty());
+    } else {
+        ASSERT_FALSE(handed.empty());
+        EXPECT_EQ(handed.front(), c.handed);
+        for (const auto& [feature, value] : c.handed) EXPECT_EQ(option(feature), value) << feature;
     }
+    EXPECT_EQ(!scaleTransitions().empty(), c.scaled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleCustomPaper, ::testing::ValuesIn(kCustomPaperCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(Scale, EveryCustomPaperOfThePrinterCountsWhateverTheModelsLimits) {
     // 90 mm is narrower than the model lets a person enter: the paper has no
@@ -277,58 +294,64 @@ struct EmptyAreaCase {
     const char* manualScale;
 };
 
-TEST_F(Scale, WhereTheMarginsLeaveNoAreaThePercentageIs100) {
-    const Pairs noCustomMargin = {
-        {"CustomMarginLeft", "0"}, {"CustomMarginRight", "0"}, {"CustomMarginTop", "0"}, {"CustomMarginBottom", "0"}};
-    auto with = [](Pairs pairs, const Pairs& more) {
-        pairs.insert(pairs.end(), more.begin(), more.end());
-        return pairs;
-    };
-    const Pairs a4OnA3 = {{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}};
-    const EmptyAreaCase cases[] = {
-        {"a document size no paper has (0 x 0 mm)",
-         with(noCustomMargin, {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Gone"},
-                               {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}}),
-         {}, "100", "100"},
-        {"an output size no paper has (0 x 0 mm)",
-         with(noCustomMargin, {{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "Custom"},
-                               {"CustomPrintPaperSize", "Gone"}, {"PaperSize", "Custom"}}),
-         {"Custom", "0", "0", "0", "0"}, "100", "100"},
-        {"custom margins as wide as the document",
-         with(a4OnA3, {{"CustomMarginLeft", "105000"}, {"CustomMarginRight", "105000"}}), {}, "100", "143"},
-        {"custom margins wider than the document",
-         with(a4OnA3, {{"CustomMarginTop", "200000"}, {"CustomMarginBottom", "200000"}}), {}, "100", "143"},
-        {"driver margins as tall as the output", with(noCustomMargin, a4OnA3), {"A3", "0", "0", "210000", "210000"},
-         "100", "100"},
-        {"driver margins wider than the document", with(noCustomMargin, a4OnA3), {"A4", "150000", "150000", "0", "0"},
-         "137", "100"},
-        {"custom margins leaving a sliver: a percentage past any whole number",
-         with(a4OnA3, {{"CustomMarginLeft", "104999.9999"}, {"CustomMarginRight", "104999.9999"},
-                       {"CustomMarginTop", "148499.9999"}, {"CustomMarginBottom", "148499.9999"}}),
-         {}, "100", "143"},
-        {"a document of a few micrometres", with(noCustomMargin, {{"OriginalPaperSize", "Custom"},
-                                                                  {"CustomOriginalPaperSize", "Dot"},
-                                                                  {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}}),
-         {"A3", "0", "0", "0", "0"}, "100", "100"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        printerForms({{L"Dot", 999, 999}});  // 0 x 0 in whole millimetres
-        attach();
-        store(c.settings);
-        if (!c.driverMargins.empty()) {
-            const auto& m = c.driverMargins;
-            driverMargins(m[0], m[1], m[2], m[3], m[4]);
-        }
-        host->clearTransitionLog();
-        plugin->RecalculateScale();
-        EXPECT_FALSE(scaleTransitions().empty());
-        EXPECT_EQ(option("CustomSquareScale"), c.squareScale);
-        EXPECT_EQ(option("ManualScaleValue"), c.manualScale);
-        TearDown();
-    }
+const Pairs kNoCustomMargin = {
+    {"CustomMarginLeft", "0"}, {"CustomMarginRight", "0"}, {"CustomMarginTop", "0"}, {"CustomMarginBottom", "0"}};
+const Pairs kA4OnA3 = {{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}};
+
+Pairs with(Pairs pairs, const Pairs& more) {
+    pairs.insert(pairs.end(), more.begin(), more.end());
+    return pairs;
 }
+
+const EmptyAreaCase kEmptyAreaCases[] = {
+    {"a document size no paper has (0 x 0 mm)",
+     with(kNoCustomMargin, {{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Gone"},
+                           {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}}),
+     {}, "100", "100"},
+    {"an output size no paper has (0 x 0 mm)",
+     with(kNoCustomMargin, {{"OriginalPaperSize", "A4"}, {"PrintPaperSize", "Custom"},
+                           {"CustomPrintPaperSize", "Gone"}, {"PaperSize", "Custom"}}),
+     {"Custom", "0", "0", "0", "0"}, "100", "100"},
+    {"custom margins as wide as the document",
+     with(kA4OnA3, {{"CustomMarginLeft", "105000"}, {"CustomMarginRight", "105000"}}), {}, "100", "143"},
+    {"custom margins wider than the document",
+     with(kA4OnA3, {{"CustomMarginTop", "200000"}, {"CustomMarginBottom", "200000"}}), {}, "100", "143"},
+    {"driver margins as tall as the output", with(kNoCustomMargin, kA4OnA3), {"A3", "0", "0", "210000", "210000"},
+     "100", "100"},
+    {"driver margins wider than the document", with(kNoCustomMargin, kA4OnA3), {"A4", "150000", "150000", "0", "0"},
+     "137", "100"},
+    {"custom margins leaving a sliver: a percentage past any whole number",
+     with(kA4OnA3, {{"CustomMarginLeft", "104999.9999"}, {"CustomMarginRight", "104999.9999"},
+                   {"CustomMarginTop", "148499.9999"}, {"CustomMarginBottom", "148499.9999"}}),
+     {}, "100", "143"},
+    {"a document of a few micrometres", with(kNoCustomMargin, {{"OriginalPaperSize", "Custom"},
+                                                              {"CustomOriginalPaperSize", "Dot"},
+                                                              {"PrintPaperSize", "A3"}, {"PaperSize", "A3"}}),
+     {"A3", "0", "0", "0", "0"}, "100", "100"},
+};
+
+using ScaleEmptyArea = WithCases<Scale, EmptyAreaCase>;
+
+TEST_P(ScaleEmptyArea, WhereTheMarginsLeaveNoAreaThePercentageIs100) {
+    const auto& c = GetParam();
+    printerForms({{L"Dot", 999, 999}});  // 0 x 0 in whole millimetres
+    attach();
+    store(c.settings);
+    if (!c.driverMargins.empty()) {
+        const auto& m = c.driverMargins;
+        driverMargins(m[0], m[1], m[2], m[3], m[4]);
+    }
+    host->clearTransitionLog();
+    plugin->RecalculateScale();
+    EXPECT_FALSE(scaleTransitions().empty());
+    EXPECT_EQ(option("CustomSquareScale"), c.squareScale);
+    EXPECT_EQ(option("ManualScaleValue"), c.manualScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleEmptyArea, ::testing::ValuesIn(kEmptyAreaCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 // --- Manual scaling ---
 
@@ -354,28 +377,32 @@ struct ScaleValueCase {
     bool recalculated;
 };
 
-TEST_F(Scale, ANewManualScaleValueShowsInTheBoxAndRecalculatesWhileFitting) {
-    const ScaleValueCase cases[] = {
-        // While fitting, the fit-to-page percentage (100 for A4 as it is) comes back.
-        {"a new value while fitting", "None", "80", false, L"100", "100", true},
-        {"the same value announced again while fitting", "None", "100", true, L"100", "100", false},
-        {"a new value with manual scaling", "ManualScaling", "80", false, L"80", "80", false},
-        {"the same value announced again with manual scaling", "ManualScaling", "100", true, L"100", "100", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        set("ManualScaling", c.manualScaling);
-        set("ManualScaleValue", "100");
-        attach();
-        scaleBox()->setText(L"55");
-        host->clearTransitionLog();
-        host->ApplyTransition(Quil::State::Transition("ManualScaleValue", c.value), c.announceAll, true);
-        EXPECT_EQ(scaleBox()->getValue(), c.box);
-        EXPECT_EQ(option("ManualScaleValue"), c.after);
-        EXPECT_EQ(!scaleTransitions().empty(), c.recalculated);
-        TearDown();
-    }
+const ScaleValueCase kScaleValueCases[] = {
+    // While fitting, the fit-to-page percentage (100 for A4 as it is) comes back.
+    {"a new value while fitting", "None", "80", false, L"100", "100", true},
+    {"the same value announced again while fitting", "None", "100", true, L"100", "100", false},
+    {"a new value with manual scaling", "ManualScaling", "80", false, L"80", "80", false},
+    {"the same value announced again with manual scaling", "ManualScaling", "100", true, L"100", "100", false},
+};
+
+using ScaleScaleValue = WithCases<Scale, ScaleValueCase>;
+
+TEST_P(ScaleScaleValue, ANewManualScaleValueShowsInTheBoxAndRecalculatesWhileFitting) {
+    const auto& c = GetParam();
+    set("ManualScaling", c.manualScaling);
+    set("ManualScaleValue", "100");
+    attach();
+    scaleBox()->setText(L"55");
+    host->clearTransitionLog();
+    host->ApplyTransition(Quil::State::Transition("ManualScaleValue", c.value), c.announceAll, true);
+    EXPECT_EQ(scaleBox()->getValue(), c.box);
+    EXPECT_EQ(option("ManualScaleValue"), c.after);
+    EXPECT_EQ(!scaleTransitions().empty(), c.recalculated);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleScaleValue, ::testing::ValuesIn(kScaleValueCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 }  // namespace

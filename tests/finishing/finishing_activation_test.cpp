@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "finishing_fixture.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -211,34 +212,35 @@ struct KrvCase {
     bool trimmed;
 };
 
-TEST_F(FinishingTab, ModelNumberKRVDropsTheBookletItemAndHidesBookletAndPosterControls) {
-    const KrvCase cases[] = {
-        {"KRV", "KRV", true, true},
-        {"KRV, page without a booklet item", "KRV", false, true},
-        {"another model", "P4020", true, false},
-        {"letter case differs", "krv", true, false},
-        {"longer number", "KRV2", true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        store("ModelNumber", c.modelNumber);
-        attachWithoutLoading();
-        if (!c.pageHasBooklet) list("_2SidePrinting").remove(3);
-        gui->notifyLoaded();
-        gui->show();
-        const std::vector<std::string> threeItems{"None", "LongEdge", "ShortEdge"};
-        const std::vector<std::string> fourItems{"None", "LongEdge", "ShortEdge", "Booklet"};
-        EXPECT_EQ(values("_2SidePrinting"), c.trimmed || !c.pageHasBooklet ? threeItems : fourItems);
-        EXPECT_EQ(selected("_2SidePrinting"), "None");
-        for (const char* id : {"BookletDetails", "chkPosterPrint", "btn_FnshPosterPrint", "sepPosterPrint"})
-            EXPECT_EQ(control(id)->isVisible(), !c.trimmed) << id;
-        // The rest of the tab stays.
-        EXPECT_TRUE(control("chk_FnshCustomMargin")->isVisible());
-        EXPECT_EQ(model().SelectionChanged("Nin1").slotCount(), 5u);
-        TearDown();
-    }
+const KrvCase kKrvCases[] = {
+    {"KRV", "KRV", true, true},
+    {"KRV, page without a booklet item", "KRV", false, true},
+    {"another model", "P4020", true, false},
+    {"letter case differs", "krv", true, false},
+    {"longer number", "KRV2", true, false},
+};
+
+using KrvTab = WithCases<FinishingTab, KrvCase>;
+
+TEST_P(KrvTab, ModelNumberKRVDropsTheBookletItemAndHidesBookletAndPosterControls) {
+    const KrvCase& c = GetParam();
+    store("ModelNumber", c.modelNumber);
+    attachWithoutLoading();
+    if (!c.pageHasBooklet) list("_2SidePrinting").remove(3);
+    gui->notifyLoaded();
+    gui->show();
+    const std::vector<std::string> threeItems{"None", "LongEdge", "ShortEdge"};
+    const std::vector<std::string> fourItems{"None", "LongEdge", "ShortEdge", "Booklet"};
+    EXPECT_EQ(values("_2SidePrinting"), c.trimmed || !c.pageHasBooklet ? threeItems : fourItems);
+    EXPECT_EQ(selected("_2SidePrinting"), "None");
+    for (const char* id : {"BookletDetails", "chkPosterPrint", "btn_FnshPosterPrint", "sepPosterPrint"})
+        EXPECT_EQ(control(id)->isVisible(), !c.trimmed) << id;
+    // The rest of the tab stays.
+    EXPECT_TRUE(control("chk_FnshCustomMargin")->isVisible());
+    EXPECT_EQ(model().SelectionChanged("Nin1").slotCount(), 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, KrvTab, ::testing::ValuesIn(kKrvCases), CaseName<KrvCase>);
 
 // ---------------------------------------------------------------- controls that may be missing
 
@@ -269,39 +271,41 @@ TEST_F(FinishingTab, ARootElementThatIsNoTabPanelGetsNoTabSelectionSlot) {
 
 struct MissingCase {
     const char* name;
-    std::string page;
+    const char* missing;  // the control left out of the page; null: none
     const char* message;
+    bool borderOfAnotherKind = false;
 };
 
-TEST_F(FinishingTab, APageWithoutARequiredControlIsRefusedBeforeAnythingIsWired) {
-    std::string buttonForBorder = pageWithout({});
-    buttonForBorder.replace(buttonForBorder.find("<checkbox id=\"Nin1Border\""), 9, "<button");
-    const MissingCase cases[] = {
-        {"no staple list", pageWithout({"Staple"}), "list box \"Staple\""},
-        {"no booklet details button", pageWithout({"BookletDetails"}), "button \"BookletDetails\""},
-        {"no separator", pageWithout({"sepPosterPrint"}), "\"sepPosterPrint\""},
-        {"border box of another kind", buttonForBorder, "check box \"Nin1Border\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        usePages(c.page);
-        attachWithoutLoading();
-        try {
-            gui->notifyLoaded();
-            ADD_FAILURE() << "loaded without complaint";
-        } catch (const Quil::Exception& e) {
-            EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
-            EXPECT_NE(e.message().find("tab_finishing.xul"), std::string::npos) << e.message();
-        }
-        EXPECT_FALSE(plugin->leftBox.isAttached());
-        EXPECT_FALSE(plugin->profileBox.isAttached());
-        EXPECT_EQ(model().SelectionChanged("HolePunch").slotCount(), 0u);
-        EXPECT_EQ(listBox("HolePunch")->selectionChanged.slotCount(), 0u);
-        EXPECT_TRUE(control("nupdir")->isEnabled());
-        TearDown();
+const MissingCase kMissingCases[] = {
+    {"no staple list", "Staple", "list box \"Staple\""},
+    {"no booklet details button", "BookletDetails", "button \"BookletDetails\""},
+    {"no separator", "sepPosterPrint", "\"sepPosterPrint\""},
+    {"border box of another kind", nullptr, "check box \"Nin1Border\"", true},
+};
+
+using MissingControlTab = WithCases<FinishingTab, MissingCase>;
+
+TEST_P(MissingControlTab, APageWithoutARequiredControlIsRefusedBeforeAnythingIsWired) {
+    const MissingCase& c = GetParam();
+    std::string page = c.missing ? pageWithout({c.missing}) : pageWithout({});
+    if (c.borderOfAnotherKind) page.replace(page.find("<checkbox id=\"Nin1Border\""), 9, "<button");
+    usePages(page);
+    attachWithoutLoading();
+    try {
+        gui->notifyLoaded();
+        ADD_FAILURE() << "loaded without complaint";
+    } catch (const Quil::Exception& e) {
+        EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
+        EXPECT_NE(e.message().find("tab_finishing.xul"), std::string::npos) << e.message();
     }
+    EXPECT_FALSE(plugin->leftBox.isAttached());
+    EXPECT_FALSE(plugin->profileBox.isAttached());
+    EXPECT_EQ(model().SelectionChanged("HolePunch").slotCount(), 0u);
+    EXPECT_EQ(listBox("HolePunch")->selectionChanged.slotCount(), 0u);
+    EXPECT_TRUE(control("nupdir")->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, MissingControlTab, ::testing::ValuesIn(kMissingCases), CaseName<MissingCase>);
 
 // ---------------------------------------------------------------- tab selection
 

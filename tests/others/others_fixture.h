@@ -20,6 +20,7 @@
 #include "quil/xul/user_agent.h"
 #include "sdk/device.h"
 #include "sdk/rights.h"
+#include "sdk/stand_in.h"
 #include "support/plugin_fixture.h"
 
 namespace others_test {

@@ -10,6 +10,7 @@
 #include "finishing/finishing_plugin.h"
 #include "others_fixture.h"
 #include "quil/exception.h"
+#include "support/test_cases.h"
 
 namespace others_test {
 namespace {
@@ -175,25 +176,29 @@ struct IdPrintCase {
     bool buttonVisible, boxVisible, connected;
 };
 
-TEST_F(Wiring, IdPrintFollowsTheSupportSetting) {
-    const IdPrintCase cases[] = {
-        {"2", true, true, true},   {"1", true, false, true},  {"0", false, false, false},
-        {"3", false, false, false}, {"12", false, false, false}, {nullptr, false, false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "(none)");
-        SetUp();
-        if (c.value) host->getConfig()["quillnest.supportss.enable"] = c.value;
-        attachTab();
-        EXPECT_EQ(control("but_IDPrint")->isVisible(), c.buttonVisible);
-        EXPECT_EQ(control("IDPrintEnable")->isVisible(), c.boxVisible);
-        const std::size_t rows = c.connected ? 1 : 0;
-        EXPECT_EQ(handlersOf(control<XUL::Button>("but_IDPrint")->clicked, plugin.get()).size(), rows);
-        EXPECT_EQ(handlersOf(control<XUL::CheckBox>("IDPrintEnable")->toggled, plugin.get()).size(), rows);
-        EXPECT_EQ(handlersOf(model().SelectionChanged("IDPrintEnable"), plugin.get()).size(), rows);
-        TearDown();
-    }
+const IdPrintCase kIdPrintCases[] = {
+    {"2", true, true, true},   {"1", true, false, true},  {"0", false, false, false},
+    {"3", false, false, false}, {"12", false, false, false}, {nullptr, false, false, false},
+};
+
+using WiringIdPrint = WithCases<Wiring, IdPrintCase>;
+
+TEST_P(WiringIdPrint, IdPrintFollowsTheSupportSetting) {
+    const auto& c = GetParam();
+    if (c.value) host->getConfig()["quillnest.supportss.enable"] = c.value;
+    attachTab();
+    EXPECT_EQ(control("but_IDPrint")->isVisible(), c.buttonVisible);
+    EXPECT_EQ(control("IDPrintEnable")->isVisible(), c.boxVisible);
+    const std::size_t rows = c.connected ? 1 : 0;
+    EXPECT_EQ(handlersOf(control<XUL::Button>("but_IDPrint")->clicked, plugin.get()).size(), rows);
+    EXPECT_EQ(handlersOf(control<XUL::CheckBox>("IDPrintEnable")->toggled, plugin.get()).size(), rows);
+    EXPECT_EQ(handlersOf(model().SelectionChanged("IDPrintEnable"), plugin.get()).size(), rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WiringIdPrint, ::testing::ValuesIn(kIdPrintCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.value ? c.value : "(none)");
+});
 
 struct RetentionCase {
     const char* support;  // null: not configured
@@ -201,35 +206,41 @@ struct RetentionCase {
     bool on;
 };
 
-TEST_F(Wiring, JobRetentionNeedsSupportAndAJobThatIsNotXps) {
-    const RetentionCase cases[] = {
-        {"1", "PS", true}, {"1", "PCLXL", true}, {"1", "XPS", false}, {"0", "PS", false}, {nullptr, "PS", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.support ? c.support : "(none)") + " " + c.pdl);
-        SetUp();
-        if (c.support) host->getConfig()["quillnest.driver.JobRetentionSupport"] = c.support;
-        set("OutputPDL", c.pdl);
-        attachTab();
-        EXPECT_EQ(control("JobRetentionPeriod")->isVisible(), c.on);
-        EXPECT_EQ(control("lbl_JobRetentionPeriod")->isVisible(), c.on);
-        const std::size_t rows = c.on ? 1 : 0;
-        EXPECT_EQ(handlersOf(control<XUL::ComboBox>("JobRetentionPeriod")->selectionChanged, plugin.get()).size(), rows);
-        EXPECT_EQ(handlersOf(model().SelectionChanged("JobRetentionPeriod"), plugin.get()).size(), rows);
-        TearDown();
-    }
+const RetentionCase kRetentionCases[] = {
+    {"1", "PS", true}, {"1", "PCLXL", true}, {"1", "XPS", false}, {"0", "PS", false}, {nullptr, "PS", false},
+};
+
+using WiringRetention = WithCases<Wiring, RetentionCase>;
+
+TEST_P(WiringRetention, JobRetentionNeedsSupportAndAJobThatIsNotXps) {
+    const auto& c = GetParam();
+    if (c.support) host->getConfig()["quillnest.driver.JobRetentionSupport"] = c.support;
+    set("OutputPDL", c.pdl);
+    attachTab();
+    EXPECT_EQ(control("JobRetentionPeriod")->isVisible(), c.on);
+    EXPECT_EQ(control("lbl_JobRetentionPeriod")->isVisible(), c.on);
+    const std::size_t rows = c.on ? 1 : 0;
+    EXPECT_EQ(handlersOf(control<XUL::ComboBox>("JobRetentionPeriod")->selectionChanged, plugin.get()).size(), rows);
+    EXPECT_EQ(handlersOf(model().SelectionChanged("JobRetentionPeriod"), plugin.get()).size(), rows);
 }
 
+INSTANTIATE_TEST_SUITE_P(Table, WiringRetention, ::testing::ValuesIn(kRetentionCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, std::string(c.support ? c.support : "(none)") + " " + c.pdl);
+});
+
 TEST_F(Wiring, ModelKRVHidesExactlyItsSixteenControls) {
+    host->getConfig()["quillnest.supportss.enable"] = "2";
+    // Each model number on a model, a document and a tab of its own.
     auto visibility = [&](const char* modelNumber) {
-        SetUp();
-        host->getConfig()["quillnest.supportss.enable"] = "2";
+        useModel(Model::load(QUIL_PACKAGE_DIR "/models/default.xml"));
+        gui = XUL::GUI::create(toolkit);
+        host->setGUI(gui);
         set("ModelNumber", modelNumber);
         attachTab();
         std::map<std::wstring, bool> out;
         for (const auto& c : gui->getControls())
             if (!c->getId().empty()) out[c->getId()] = c->isVisible();
-        TearDown();
         return out;
     };
     const auto normal = visibility("P4020");
@@ -299,30 +310,38 @@ TEST_F(Wiring, AMissingControlIsSkippedAndTheRestIsWired) {
     EXPECT_EQ(plugin->connectionCount(), 15u + 1 + 3 + 1 + 2 + 1 + 1 + 1 + 2);
 }
 
-TEST_F(Wiring, TheAttachedDocumentIsWiredWhateverTheLoadedArgument) {
-    // A document with the tab's page of its own.
-    auto other = XUL::GUI::create(toolkit);
-    other->addOverlay(L"chrome://base/content/main.xul");
-    other->addOverlay(L"chrome://base/content/tab_others.xul");
-    ASSERT_TRUE(SmartPtr<XUL::CheckBox>(other->findControl("ePTKWJobTonerSave")));
-    for (const SmartPtr<XUL::GUI>& argument : {other, SmartPtr<XUL::GUI>()}) {
-        SCOPED_TRACE(argument ? "another document" : "no document");
-        SetUp();
-        host->getConfig()["UIMode"] = "DocProp";
-        gui->addOverlay(L"chrome://base/content/main.xul");
-        plugin = make();
-        plugin->AttachGUI(gui);
-        plugin->OnGUILoaded(argument);
-        EXPECT_EQ(plugin->gui.get(), gui.get());
-        EXPECT_EQ(handlersOf(control<XUL::CheckBox>("ePTKWJobTonerSave")->toggled, plugin.get()).size(), 1u);
-        EXPECT_EQ(plugin->textBoxes.count("DepartmentCode"), 1u);
-        TearDown();
+// The case: whether the loaded signal's argument is another document with
+// the tab's page of its own (else none).
+using WiringLoadedArgument = WithCases<Wiring, bool>;
+
+TEST_P(WiringLoadedArgument, TheAttachedDocumentIsWiredWhateverTheLoadedArgument) {
+    SmartPtr<XUL::GUI> argument;
+    if (GetParam()) {
+        argument = XUL::GUI::create(toolkit);
+        argument->addOverlay(L"chrome://base/content/main.xul");
+        argument->addOverlay(L"chrome://base/content/tab_others.xul");
+        ASSERT_TRUE(SmartPtr<XUL::CheckBox>(argument->findControl("ePTKWJobTonerSave")));
     }
-    // The argument is neither kept nor wired.
-    EXPECT_EQ(other->refCount(), 1);
-    EXPECT_EQ(SmartPtr<XUL::CheckBox>(other->findControl("ePTKWJobTonerSave"))->toggled.slotCount(), 0u);
-    EXPECT_EQ(SmartPtr<XUL::TextBox>(other->findControl("DepartmentCode"))->textChanged.slotCount(), 0u);
+    host->getConfig()["UIMode"] = "DocProp";
+    gui->addOverlay(L"chrome://base/content/main.xul");
+    plugin = make();
+    plugin->AttachGUI(gui);
+    plugin->OnGUILoaded(argument);
+    EXPECT_EQ(plugin->gui.get(), gui.get());
+    EXPECT_EQ(handlersOf(control<XUL::CheckBox>("ePTKWJobTonerSave")->toggled, plugin.get()).size(), 1u);
+    EXPECT_EQ(plugin->textBoxes.count("DepartmentCode"), 1u);
+    if (argument) {
+        // The argument is neither kept nor wired.
+        plugin = nullptr;
+        EXPECT_EQ(argument->refCount(), 1);
+        EXPECT_EQ(SmartPtr<XUL::CheckBox>(argument->findControl("ePTKWJobTonerSave"))->toggled.slotCount(), 0u);
+        EXPECT_EQ(SmartPtr<XUL::TextBox>(argument->findControl("DepartmentCode"))->textChanged.slotCount(), 0u);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WiringLoadedArgument, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "another_document" : "no_document");
+});
 
 TEST_F(Wiring, ALoadedSignalWithoutAGUIIsAClearError) {
     plugin = make();

@@ -9,6 +9,7 @@
 
 #include "others_fixture.h"
 #include "quil/services/coders.h"
+#include "support/test_cases.h"
 
 namespace others_test {
 namespace {
@@ -59,118 +60,126 @@ struct DeptCase {
     bool prompt;
 };
 
-TEST_F(PrePrint, DepartmentCodeDecision) {
-    const DeptCase cases[] = {
-        {"a rejected code", [](PrePrint&) {}, true},
-        {"an accepted code", [](PrePrint& t) { t.set("DepartmentCode", "4711"); }, false},
-        {"SNMP off", [](PrePrint& t) { t.set("JobSNMPCommunication", "None"); }, false},
-        {"SNMP not allowed", [](PrePrint& t) { t.host->getConfig()["quillnest.snmp.allowed"] = "False"; }, false},
-        {"explicit customised SNMP off",
-         [](PrePrint& t) { t.set("ExplicitXMLJobSNMPCommunication", "None"); }, false},
-        {"explicit customised SNMP on",
-         [](PrePrint& t) {
-             t.set("JobSNMPCommunication", "None");
-             t.set("ExplicitXMLJobSNMPCommunication", "SNMPCommunication");
-         },
-         true},
-        {"explicit value while not customised",
-         [](PrePrint& t) {
-             t.set("XMLCustomisation", "false");
-             t.set("JobSNMPCommunication", "None");
-             t.set("ExplicitXMLJobSNMPCommunication", "SNMPCommunication");
-         },
-         false},
-        {"the device authenticates users", [](PrePrint& t) { t.device->answers().authenticationType = L"Local"; },
-         false},
-        {"an authenticating device of unknown model",
-         [](PrePrint& t) {
-             t.device->answers().authenticationType = L"Local";
-             t.device->answers().model.reset();
-         },
-         true},
-        {"codes not enforced", [](PrePrint& t) { t.device->answers().departmentCodeSetting = 2; }, false},
-        {"accepted stored code beside a rejected plain one",
-         [](PrePrint& t) { t.set("DepartmentCodeEx", Quil::EncodePassword("4711")); }, false},
-        {"stored code -1: the plain code is asked",
-         [](PrePrint& t) {
-             t.set("DepartmentCodeEx", Quil::EncodePassword("-1"));
-             t.set("DepartmentCode", "4711");
-         },
-         false},
-        {"stored code -1 and a rejected plain code",
-         [](PrePrint& t) { t.set("DepartmentCodeEx", Quil::EncodePassword("-1")); }, true},
-        {"rejected stored code beside an accepted plain one",
-         [](PrePrint& t) {
-             t.set("DepartmentCodeEx", Quil::EncodePassword("9999"));
-             t.set("DepartmentCode", "4711");
-         },
-         true},
-        {"wide stored code",
-         [](PrePrint& t) {
-             t.set("ExtendCharsforPassword", "True");
-             t.set("DepartmentCodeEx", Quil::EncodePasswordWide(L"4711"));
-         },
-         false},
-        {"a plain code in the coded field counts as none: the plain code is rejected",
-         [](PrePrint& t) { t.set("DepartmentCodeEx", "4711"); }, true},
-        {"a plain code in the coded field counts as none: the plain code is accepted",
-         [](PrePrint& t) {
-             t.set("DepartmentCodeEx", "9999");
-             t.set("DepartmentCode", "4711");
-         },
-         false},
-        {"a damaged coded field counts as none",
-         [](PrePrint& t) {
-             t.set("DepartmentCodeEx", "ffff47x1");
-             t.set("DepartmentCode", "4711");
-         },
-         false},
-        {"a plain code in the wide coded field counts as none",
-         [](PrePrint& t) {
-             t.set("ExtendCharsforPassword", "True");
-             t.set("DepartmentCodeEx", "4711");
-             t.set("DepartmentCode", "4711");
-         },
-         false},
-        {"user authentication in the settings", [](PrePrint& t) { t.set("UserAuthenticationType", "Local"); }, false},
-        {"no device", [](PrePrint& t) { t.host->SetDevice(nullptr); }, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.arrange(*this);
-        calls();
-        EXPECT_EQ(check(), c.prompt);
-        EXPECT_EQ(deptFlag(), c.prompt);
-        EXPECT_FALSE(ldapFlag());
-        TearDown();
-    }
+const DeptCase kDeptCases[] = {
+    {"a rejected code", [](PrePrint&) {}, true},
+    {"an accepted code", [](PrePrint& t) { t.set("DepartmentCode", "4711"); }, false},
+    {"SNMP off", [](PrePrint& t) { t.set("JobSNMPCommunication", "None"); }, false},
+    {"SNMP not allowed", [](PrePrint& t) { t.host->getConfig()["quillnest.snmp.allowed"] = "False"; }, false},
+    {"explicit customised SNMP off",
+     [](PrePrint& t) { t.set("ExplicitXMLJobSNMPCommunication", "None"); }, false},
+    {"explicit customised SNMP on",
+     [](PrePrint& t) {
+         t.set("JobSNMPCommunication", "None");
+         t.set("ExplicitXMLJobSNMPCommunication", "SNMPCommunication");
+     },
+     true},
+    {"explicit value while not customised",
+     [](PrePrint& t) {
+         t.set("XMLCustomisation", "false");
+         t.set("JobSNMPCommunication", "None");
+         t.set("ExplicitXMLJobSNMPCommunication", "SNMPCommunication");
+     },
+     false},
+    {"the device authenticates users", [](PrePrint& t) { t.device->answers().authenticationType = L"Local"; },
+     false},
+    {"an authenticating device of unknown model",
+     [](PrePrint& t) {
+         t.device->answers().authenticationType = L"Local";
+         t.device->answers().model.reset();
+     },
+     true},
+    {"codes not enforced", [](PrePrint& t) { t.device->answers().departmentCodeSetting = 2; }, false},
+    {"accepted stored code beside a rejected plain one",
+     [](PrePrint& t) { t.set("DepartmentCodeEx", Quil::EncodePassword("4711")); }, false},
+    {"stored code -1: the plain code is asked",
+     [](PrePrint& t) {
+         t.set("DepartmentCodeEx", Quil::EncodePassword("-1"));
+         t.set("DepartmentCode", "4711");
+     },
+     false},
+    {"stored code -1 and a rejected plain code",
+     [](PrePrint& t) { t.set("DepartmentCodeEx", Quil::EncodePassword("-1")); }, true},
+    {"rejected stored code beside an accepted plain one",
+     [](PrePrint& t) {
+         t.set("DepartmentCodeEx", Quil::EncodePassword("9999"));
+         t.set("DepartmentCode", "4711");
+     },
+     true},
+    {"wide stored code",
+     [](PrePrint& t) {
+         t.set("ExtendCharsforPassword", "True");
+         t.set("DepartmentCodeEx", Quil::EncodePasswordWide(L"4711"));
+     },
+     false},
+    {"a plain code in the coded field counts as none: the plain code is rejected",
+     [](PrePrint& t) { t.set("DepartmentCodeEx", "4711"); }, true},
+    {"a plain code in the coded field counts as none: the plain code is accepted",
+     [](PrePrint& t) {
+         t.set("DepartmentCodeEx", "9999");
+         t.set("DepartmentCode", "4711");
+     },
+     false},
+    {"a damaged coded field counts as none",
+     [](PrePrint& t) {
+         t.set("DepartmentCodeEx", "ffff47x1");
+         t.set("DepartmentCode", "4711");
+     },
+     false},
+    {"a plain code in the wide coded field counts as none",
+     [](PrePrint& t) {
+         t.set("ExtendCharsforPassword", "True");
+         t.set("DepartmentCodeEx", "4711");
+         t.set("DepartmentCode", "4711");
+     },
+     false},
+    {"user authentication in the settings", [](PrePrint& t) { t.set("UserAuthenticationType", "Local"); }, false},
+    {"no device", [](PrePrint& t) { t.host->SetDevice(nullptr); }, false},
+};
+
+using PrePrintDept = WithCases<PrePrint, DeptCase>;
+
+TEST_P(PrePrintDept, DepartmentCodeDecision) {
+    const auto& c = GetParam();
+    c.arrange(*this);
+    calls();
+    EXPECT_EQ(check(), c.prompt);
+    EXPECT_EQ(deptFlag(), c.prompt);
+    EXPECT_FALSE(ldapFlag());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrePrintDept, ::testing::ValuesIn(kDeptCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 struct GateCase {
     const char* name;
     std::function<void(PrePrint&)> arrange;
 };
 
-TEST_F(PrePrint, WithoutSnmpTheDeviceIsNotReached) {
-    const GateCase cases[] = {
-        {"SNMP off", [](PrePrint& t) { t.set("JobSNMPCommunication", "None"); }},
-        {"SNMP not allowed", [](PrePrint& t) { t.host->getConfig()["quillnest.snmp.allowed"] = "False"; }},
-        {"explicit customised SNMP off", [](PrePrint& t) { t.set("ExplicitXMLJobSNMPCommunication", "None"); }},
-        {"a mode that is only like the SNMP one",
-         [](PrePrint& t) { t.set("JobSNMPCommunication", "SNMPCommunication "); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.arrange(*this);
-        calls();
-        EXPECT_FALSE(check());
-        // Only the gate itself may have been asked.
-        for (const auto& line : calls()) EXPECT_EQ(line.rfind("IsSnmpAllowed", 0), 0u) << line;
-        TearDown();
-    }
+const GateCase kGateCases[] = {
+    {"SNMP off", [](PrePrint& t) { t.set("JobSNMPCommunication", "None"); }},
+    {"SNMP not allowed", [](PrePrint& t) { t.host->getConfig()["quillnest.snmp.allowed"] = "False"; }},
+    {"explicit customised SNMP off", [](PrePrint& t) { t.set("ExplicitXMLJobSNMPCommunication", "None"); }},
+    {"a mode that is only like the SNMP one",
+     [](PrePrint& t) { t.set("JobSNMPCommunication", "SNMPCommunication "); }},
+};
+
+using PrePrintGate = WithCases<PrePrint, GateCase>;
+
+TEST_P(PrePrintGate, WithoutSnmpTheDeviceIsNotReached) {
+    const auto& c = GetParam();
+    c.arrange(*this);
+    calls();
+    EXPECT_FALSE(check());
+    // Only the gate itself may have been asked.
+    for (const auto& line : calls()) EXPECT_EQ(line.rfind("IsSnmpAllowed", 0), 0u) << line;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrePrintGate, ::testing::ValuesIn(kGateCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(PrePrint, ACodedFieldThatCannotBeDecodedKeepsTheLdapDecision) {
     set("DepartmentCodeEx", "4711");  // as a ticket may bring it
@@ -223,56 +232,69 @@ struct LdapCase {
     const char* chosenAfter;
 };
 
-TEST_F(PrePrint, LdapServerDecision) {
-    const LdapCase cases[] = {
-        {"no server chosen", "LDAP", "alpha#beta", "", true, ""},
-        {"a listed server", "LDAP", "alpha#beta", "beta", false, "beta"},
-        {"a server not listed", "LDAP", "alpha#beta", "gamma", true, "gamma"},
-        // A part of a listed name is no server of the list.
-        {"the beginning of a listed name", "LDAP", "alpha#beta", "alp", true, "alp"},
-        {"a text across two names", "LDAP", "alpha#beta", "a#b", true, "a#b"},
-        {"the whole joined text", "LDAP", "alpha#beta", "alpha#beta", true, "alpha#beta"},
-        {"another authentication", "Local", "alpha#beta", "", false, ""},
-        {"no servers, one chosen", "LDAP", "", "gamma", false, ""},
-        {"no servers, no authentication", "Off", "", "gamma", false, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        set("DepartmentCode", "4711");
-        set("UserAuthenticationType", c.authentication);
-        set("LDAPServerNames", c.names);
-        set("LDAP", c.chosen);
-        EXPECT_EQ(check(), c.prompt);
-        EXPECT_EQ(ldapFlag(), c.prompt);
-        EXPECT_EQ(option("LDAP"), c.chosenAfter);
-        TearDown();
-    }
+const LdapCase kLdapCases[] = {
+    {"no server chosen", "LDAP", "alpha#beta", "", true, ""},
+    {"a listed server", "LDAP", "alpha#beta", "beta", false, "beta"},
+    {"a server not listed", "LDAP", "alpha#beta", "gamma", true, "gamma"},
+    // A part of a listed name is no server of the list.
+    {"the beginning of a listed name", "LDAP", "alpha#beta", "alp", true, "alp"},
+    {"a text across two names", "LDAP", "alpha#beta", "a#b", true, "a#b"},
+    {"the whole joined text", "LDAP", "alpha#beta", "alpha#beta", true, "alpha#beta"},
+    {"another authentication", "Local", "alpha#beta", "", false, ""},
+    {"no servers, one chosen", "LDAP", "", "gamma", false, ""},
+    {"no servers, no authentication", "Off", "", "gamma", false, ""},
+};
+
+using PrePrintLdap = WithCases<PrePrint, LdapCase>;
+
+TEST_P(PrePrintLdap, LdapServerDecision) {
+    const auto& c = GetParam();
+    set("DepartmentCode", "4711");
+    set("UserAuthenticationType", c.authentication);
+    set("LDAPServerNames", c.names);
+    set("LDAP", c.chosen);
+    EXPECT_EQ(check(), c.prompt);
+    EXPECT_EQ(ldapFlag(), c.prompt);
+    EXPECT_EQ(option("LDAP"), c.chosenAfter);
 }
 
-TEST_F(PrePrint, NoLdapPromptForUniversalOrKr3Models) {
-    auto arrange = [&] {
-        set("DepartmentCode", "4711");
-        set("UserAuthenticationType", "LDAP");
-        set("LDAPServerNames", "alpha");
-    };
-    useModel(defaultModelWith({{R"(<entry name="ModelSelection" value="EX-PERO"/>)",
-                                R"(<entry name="ModelSelection" value="Universal"/>)"}}));
-    plugin = make();
-    arrange();
-    EXPECT_FALSE(check());
+INSTANTIATE_TEST_SUITE_P(Table, PrePrintLdap, ::testing::ValuesIn(kLdapCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
-    SetUp();
-    arrange();
-    set("kR3Model", "True");
-    EXPECT_FALSE(check());
+struct ModelKindCase {
+    const char* name;
+    bool universalModel;  // the model's customisation says "Universal"
+    const char* option;   // an option set besides; null: none
+    const char* value;
+    bool prompt;
+};
 
+const ModelKindCase kModelKindCases[] = {
+    {"universal model", true, nullptr, nullptr, false},
+    {"kR3 model", false, "kR3Model", "True", false},
     // The model's own option does not decide: the customisation does.
-    SetUp();
-    arrange();
-    set("ModelSelection", "Universal");
-    EXPECT_TRUE(check());
+    {"universal by the option only", false, "ModelSelection", "Universal", true},
+};
+
+using PrePrintModelKind = WithCases<PrePrint, ModelKindCase>;
+
+TEST_P(PrePrintModelKind, NoLdapPromptForUniversalOrKr3Models) {
+    const auto& c = GetParam();
+    if (c.universalModel) {
+        useModel(defaultModelWith({{R"(<entry name="ModelSelection" value="EX-PERO"/>)",
+                                    R"(<entry name="ModelSelection" value="Universal"/>)"}}));
+        plugin = make();
+    }
+    set("DepartmentCode", "4711");
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha");
+    if (c.option) set(c.option, c.value);
+    EXPECT_EQ(check(), c.prompt);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrePrintModelKind, ::testing::ValuesIn(kModelKindCases), CaseName<ModelKindCase>);
 
 TEST_F(PrePrint, EveryCheckStartsFromClearedFlags) {
     host->getConfig()["PopupDeptCode"] = true;
@@ -305,34 +327,38 @@ struct NeededCase {
     bool flagAfter;
 };
 
-TEST_F(PrePrint, DeptCodePopupPrecondition) {
-    const NeededCase cases[] = {
-        {"flag not set", false, "Auto", 0, true, false, false},
-        {"colour job", true, "Auto", 3, true, true, true},
-        {"monochrome job, codes needed", true, "Black-White", 0, true, true, true},
-        {"monochrome job free of codes", true, "Black-White", 3, true, false, false},
-        {"monochrome job, no device", true, "Black-White", 0, false, false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        host->getConfig()["PopupDeptCode"] = c.flag;
-        set("Color", c.color);
-        device->answers().departmentCodeMode = c.mode;
-        if (!c.device) host->SetDevice(nullptr);
-        calls();
-        EXPECT_EQ(plugin->IsDeptCodePopupNeeded(), c.needed);
-        EXPECT_EQ(deptFlag(), c.flagAfter);
-        const Lines recorded = calls("Device.");
-        if (std::string(c.color) == "Black-White" && c.flag && c.device) {
-            EXPECT_EQ(recorded, (Lines{"Device.EnableQueries: on",
-                                       "Device.GetDepartmentCodeMode: " + std::to_string(c.mode)}));
-        } else {
-            EXPECT_TRUE(recorded.empty());
-        }
-        TearDown();
+const NeededCase kNeededCases[] = {
+    {"flag not set", false, "Auto", 0, true, false, false},
+    {"colour job", true, "Auto", 3, true, true, true},
+    {"monochrome job, codes needed", true, "Black-White", 0, true, true, true},
+    {"monochrome job free of codes", true, "Black-White", 3, true, false, false},
+    {"monochrome job, no device", true, "Black-White", 0, false, false, false},
+};
+
+using PrePrintNeeded = WithCases<PrePrint, NeededCase>;
+
+TEST_P(PrePrintNeeded, DeptCodePopupPrecondition) {
+    const auto& c = GetParam();
+    host->getConfig()["PopupDeptCode"] = c.flag;
+    set("Color", c.color);
+    device->answers().departmentCodeMode = c.mode;
+    if (!c.device) host->SetDevice(nullptr);
+    calls();
+    EXPECT_EQ(plugin->IsDeptCodePopupNeeded(), c.needed);
+    EXPECT_EQ(deptFlag(), c.flagAfter);
+    const Lines recorded = calls("Device.");
+    if (std::string(c.color) == "Black-White" && c.flag && c.device) {
+        EXPECT_EQ(recorded, (Lines{"Device.EnableQueries: on",
+                                   "Device.GetDepartmentCodeMode: " + std::to_string(c.mode)}));
+    } else {
+        EXPECT_TRUE(recorded.empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrePrintNeeded, ::testing::ValuesIn(kNeededCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(PrePrint, ARejectedThenAcceptedCodeIsStoredCoded) {
     device->answers().encryption = true;
@@ -362,43 +388,48 @@ struct StoreCase {
     std::function<void(const std::string&)> expectStored;
 };
 
-TEST_F(PrePrint, WhatTheAcceptedCodeLeavesInTheSettings) {
-    const StoreCase cases[] = {
-        {"encryption off", false, L"4711", "False",
-         [](const std::string& s) { EXPECT_EQ(s, "ffff30"); }},
-        {"encryption on", true, L"4711", "True",
-         [](const std::string& s) { EXPECT_EQ(Quil::DecodePassword(s), "4711"); }},
-        {"no code, encryption on", true, L"-1", "True", [](const std::string& s) { EXPECT_EQ(s, ""); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        device->answers().encryption = c.encryption;
-        set("DepartmentCodeEx", "ffff30");  // a stored code the device rejects
-        ASSERT_TRUE(check());
-        typeCode(c.typed);
-        runPrompts();
-        EXPECT_EQ(option("EncryptionEnabled"), c.encryptionAfter);
-        c.expectStored(option("DepartmentCodeEx"));
-        TearDown();
-    }
+const StoreCase kStoreCases[] = {
+    {"encryption off", false, L"4711", "False",
+     [](const std::string& s) { EXPECT_EQ(s, "ffff30"); }},
+    {"encryption on", true, L"4711", "True",
+     [](const std::string& s) { EXPECT_EQ(Quil::DecodePassword(s), "4711"); }},
+    {"no code, encryption on", true, L"-1", "True", [](const std::string& s) { EXPECT_EQ(s, ""); }},
+};
+
+using PrePrintStore = WithCases<PrePrint, StoreCase>;
+
+TEST_P(PrePrintStore, WhatTheAcceptedCodeLeavesInTheSettings) {
+    const auto& c = GetParam();
+    device->answers().encryption = c.encryption;
+    set("DepartmentCodeEx", "ffff30");  // a stored code the device rejects
+    ASSERT_TRUE(check());
+    typeCode(c.typed);
+    runPrompts();
+    EXPECT_EQ(option("EncryptionEnabled"), c.encryptionAfter);
+    c.expectStored(option("DepartmentCodeEx"));
 }
 
-TEST_F(PrePrint, AStoredCodeReadsBackWithTheCoderThatWroteIt) {
-    for (const char* extended : {"False", "True"}) {
-        SCOPED_TRACE(extended);
-        SetUp();
-        set("ExtendCharsforPassword", extended);
-        device->answers().encryption = true;
-        ASSERT_TRUE(check());
-        typeCode(L"4711");
-        runPrompts();
-        // The plain code changes; the stored one alone must now satisfy the device.
-        set("DepartmentCode", "1234");
-        EXPECT_FALSE(check());
-        TearDown();
-    }
+INSTANTIATE_TEST_SUITE_P(Table, PrePrintStore, ::testing::ValuesIn(kStoreCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
+
+// The case: the model's "ExtendCharsforPassword".
+using PrePrintCoder = WithCases<PrePrint, const char*>;
+
+TEST_P(PrePrintCoder, AStoredCodeReadsBackWithTheCoderThatWroteIt) {
+    set("ExtendCharsforPassword", GetParam());
+    device->answers().encryption = true;
+    ASSERT_TRUE(check());
+    typeCode(L"4711");
+    runPrompts();
+    // The plain code changes; the stored one alone must now satisfy the device.
+    set("DepartmentCode", "1234");
+    EXPECT_FALSE(check());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrePrintCoder, ::testing::Values("False", "True"),
+                         [](const auto& info) { return std::string("extended_") + info.param; });
 
 TEST_F(PrePrint, ACancelledCodePromptCancelsTheJobAndNoLdapPromptFollows) {
     set("DepartmentCodeEx", "ffff30");
@@ -515,29 +546,33 @@ struct LdapPromptCase {
     const char* ldap;
 };
 
-TEST_F(PrePrint, LdapPrompt) {
-    const LdapPromptCase cases[] = {
-        {"a server chosen", true, "False", "beta"},
-        {"cancelled", false, "True", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        set("DepartmentCode", "4711");
-        set("UserAuthenticationType", "LDAP");
-        set("LDAPServerNames", "alpha#beta#gamma");
-        set("LDAP", "bet");
-        ASSERT_TRUE(check());
-        ASSERT_FALSE(deptFlag());
-        script(kLdapPage, {XUL::ScriptStep::choose(L"LDAPServerlist", L"beta")}, c.accept);
-        runPrompts();
-        EXPECT_EQ(dialogsShown(),
-                  (std::vector<std::wstring>{std::wstring(kLdapPage) + (c.accept ? L" accepted" : L" cancelled")}));
-        EXPECT_EQ(option("CancelJob"), c.cancelJob);
-        EXPECT_EQ(option("LDAP"), c.ldap);
-        TearDown();
-    }
+const LdapPromptCase kLdapPromptCases[] = {
+    {"a server chosen", true, "False", "beta"},
+    {"cancelled", false, "True", ""},
+};
+
+using PrePrintLdapPrompt = WithCases<PrePrint, LdapPromptCase>;
+
+TEST_P(PrePrintLdapPrompt, LdapPrompt) {
+    const auto& c = GetParam();
+    set("DepartmentCode", "4711");
+    set("UserAuthenticationType", "LDAP");
+    set("LDAPServerNames", "alpha#beta#gamma");
+    set("LDAP", "bet");
+    ASSERT_TRUE(check());
+    ASSERT_FALSE(deptFlag());
+    script(kLdapPage, {XUL::ScriptStep::choose(L"LDAPServerlist", L"beta")}, c.accept);
+    runPrompts();
+    EXPECT_EQ(dialogsShown(),
+              (std::vector<std::wstring>{std::wstring(kLdapPage) + (c.accept ? L" accepted" : L" cancelled")}));
+    EXPECT_EQ(option("CancelJob"), c.cancelJob);
+    EXPECT_EQ(option("LDAP"), c.ldap);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrePrintLdapPrompt, ::testing::ValuesIn(kLdapPromptCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(PrePrint, ThePromptsOpenOnThePrePrintDocument) {
     ASSERT_TRUE(check());

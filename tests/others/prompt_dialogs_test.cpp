@@ -10,6 +10,7 @@
 #include "others/dlg_invalid_dept_code.h"
 #include "others/dlg_ldap_servers_list.h"
 #include "others_fixture.h"
+#include "support/test_cases.h"
 
 namespace others_test {
 namespace {
@@ -52,27 +53,31 @@ struct MaskCase {
     bool masked;
 };
 
-TEST_F(Prompts, TheCodeIsMaskedUnlessTheUserChoseToSeeIt) {
-    const MaskCase cases[] = {{nullptr, true}, {"True", true}, {"False", false}, {"false", true}, {"", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.deptMask ? c.deptMask : "(absent)");
-        SetUp();
-        if (c.deptMask) {
-            set("chk_deptmask", c.deptMask);
-        } else {
-            model().GetSettings().remove("chk_deptmask");
-        }
-        script(kDeptCodePage, {note([](XUL::GUI& d) {
-                   SmartPtr<XUL::TextBox> box(d.findControl(L"edt_InvDCDeptCodeToCheck"));
-                   return std::string(box->isPasswordMode() ? "masked" : "clear");
-               }),
-                               note(okState)},
-               false);
-        runDeptCode();
-        EXPECT_EQ(seen, (std::vector<std::string>{c.masked ? "masked" : "clear", "ok disabled"}));
-        TearDown();
+const MaskCase kMaskCases[] = {{nullptr, true}, {"True", true}, {"False", false}, {"false", true}, {"", true}};
+
+using PromptsMask = WithCases<Prompts, MaskCase>;
+
+TEST_P(PromptsMask, TheCodeIsMaskedUnlessTheUserChoseToSeeIt) {
+    const auto& c = GetParam();
+    if (c.deptMask) {
+        set("chk_deptmask", c.deptMask);
+    } else {
+        model().GetSettings().remove("chk_deptmask");
     }
+    script(kDeptCodePage, {note([](XUL::GUI& d) {
+               SmartPtr<XUL::TextBox> box(d.findControl(L"edt_InvDCDeptCodeToCheck"));
+               return std::string(box->isPasswordMode() ? "masked" : "clear");
+           }),
+                           note(okState)},
+           false);
+    runDeptCode();
+    EXPECT_EQ(seen, (std::vector<std::string>{c.masked ? "masked" : "clear", "ok disabled"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PromptsMask, ::testing::ValuesIn(kMaskCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.deptMask ? c.deptMask : "(absent)");
+});
 
 struct TypedCase {
     const wchar_t* typed;
@@ -81,30 +86,34 @@ struct TypedCase {
     const char* departmentCode;
 };
 
-TEST_F(Prompts, TypedTextIsFilteredAndWrittenAsTyped) {
-    const TypedCase cases[] = {
-        {L"ab 12#x", "ab12x", "ok enabled", "ab12x"},
-        {L"A-b_c.9", "A-b_c.9", "ok enabled", "A-b_c.9"},
-        {L"\u00c4\u00df1\u20ac2", "12", "ok enabled", "12"},
-        {L"   ", "", "ok disabled", "kept"},
-        {L"#!?", "", "ok disabled", "kept"},
-        {L"\t-\t", "-", "ok enabled", "-"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(Quil::narrow(c.typed));
-        SetUp();
-        set("DepartmentCode", "kept");
-        script(kDeptCodePage,
-               {XUL::ScriptStep::type(L"edt_InvDCDeptCodeToCheck", c.typed), note([](XUL::GUI& d) {
-                    return Quil::narrow(SmartPtr<XUL::TextBox>(d.findControl(L"edt_InvDCDeptCodeToCheck"))->getValue());
-                }),
-                note(okState), note([this](XUL::GUI&) { return option("DepartmentCode"); })},
-               false);
-        runDeptCode();
-        EXPECT_EQ(seen, (std::vector<std::string>{c.boxText, c.ok, c.departmentCode}));
-        TearDown();
-    }
+const TypedCase kTypedCases[] = {
+    {L"ab 12#x", "ab12x", "ok enabled", "ab12x"},
+    {L"A-b_c.9", "A-b_c.9", "ok enabled", "A-b_c.9"},
+    {L"\u00c4\u00df1\u20ac2", "12", "ok enabled", "12"},
+    {L"   ", "", "ok disabled", "kept"},
+    {L"#!?", "", "ok disabled", "kept"},
+    {L"\t-\t", "-", "ok enabled", "-"},
+};
+
+using PromptsTyped = WithCases<Prompts, TypedCase>;
+
+TEST_P(PromptsTyped, TypedTextIsFilteredAndWrittenAsTyped) {
+    const auto& c = GetParam();
+    set("DepartmentCode", "kept");
+    script(kDeptCodePage,
+           {XUL::ScriptStep::type(L"edt_InvDCDeptCodeToCheck", c.typed), note([](XUL::GUI& d) {
+                return Quil::narrow(SmartPtr<XUL::TextBox>(d.findControl(L"edt_InvDCDeptCodeToCheck"))->getValue());
+            }),
+            note(okState), note([this](XUL::GUI&) { return option("DepartmentCode"); })},
+           false);
+    runDeptCode();
+    EXPECT_EQ(seen, (std::vector<std::string>{c.boxText, c.ok, c.departmentCode}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PromptsTyped, ::testing::ValuesIn(kTypedCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, Quil::narrow(c.typed));
+});
 
 TEST_F(Prompts, TypingNeverAppliesTheTextFromBeforeTheChange) {
     script(kDeptCodePage,
@@ -229,38 +238,42 @@ struct ListCase {
     std::vector<std::string> listed;
 };
 
-TEST_F(Prompts, TheServerListIsOfferedWhenNoListedServerIsChosen) {
-    const ListCase cases[] = {
-        {"a server not listed", "LDAP", "zeta", {"alpha", "beta", "gamma"}},
-        {"no server", "LDAP", "", {"alpha", "beta", "gamma"}},
-        {"a part of a listed name", "LDAP", "gam", {"alpha", "beta", "gamma"}},
-        {"a listed server", "LDAP", "beta", {}},
-        {"another authentication", "Local", "", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        set("UserAuthenticationType", c.authentication);
-        set("LDAPServerNames", "alpha#beta#gamma");
-        set("LDAP", c.chosen);
-        script(kLdapPage, {note([](XUL::GUI& d) {
-                   auto data = SmartPtr<XUL::ComboBox>(d.findControl(L"LDAPServerlist"))->getData();
-                   std::string out;
-                   for (std::size_t i = 0; i < data->getCount(); ++i) {
-                       auto& item = data->getItem(i);
-                       out += Quil::narrow(item.getValue()) + "|" + Quil::narrow(item.getText()) + " ";
-                   }
-                   return out + (data->getSelectedIndex() < data->getCount() ? "selected" : "none selected");
-               }),
-                           note(okState)},
-               false);
-        runLdap();
-        std::string expected;
-        for (const auto& n : c.listed) expected += n + "|" + n + " ";
-        EXPECT_EQ(seen, (std::vector<std::string>{expected + "none selected", "ok disabled"}));
-        TearDown();
-    }
+const ListCase kListCases[] = {
+    {"a server not listed", "LDAP", "zeta", {"alpha", "beta", "gamma"}},
+    {"no server", "LDAP", "", {"alpha", "beta", "gamma"}},
+    {"a part of a listed name", "LDAP", "gam", {"alpha", "beta", "gamma"}},
+    {"a listed server", "LDAP", "beta", {}},
+    {"another authentication", "Local", "", {}},
+};
+
+using PromptsList = WithCases<Prompts, ListCase>;
+
+TEST_P(PromptsList, TheServerListIsOfferedWhenNoListedServerIsChosen) {
+    const auto& c = GetParam();
+    set("UserAuthenticationType", c.authentication);
+    set("LDAPServerNames", "alpha#beta#gamma");
+    set("LDAP", c.chosen);
+    script(kLdapPage, {note([](XUL::GUI& d) {
+               auto data = SmartPtr<XUL::ComboBox>(d.findControl(L"LDAPServerlist"))->getData();
+               std::string out;
+               for (std::size_t i = 0; i < data->getCount(); ++i) {
+                   auto& item = data->getItem(i);
+                   out += Quil::narrow(item.getValue()) + "|" + Quil::narrow(item.getText()) + " ";
+               }
+               return out + (data->getSelectedIndex() < data->getCount() ? "selected" : "none selected");
+           }),
+                       note(okState)},
+           false);
+    runLdap();
+    std::string expected;
+    for (const auto& n : c.listed) expected += n + "|" + n + " ";
+    EXPECT_EQ(seen, (std::vector<std::string>{expected + "none selected", "ok disabled"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PromptsList, ::testing::ValuesIn(kListCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(Prompts, ChoosingAServerWritesItAtOnce) {
     set("UserAuthenticationType", "LDAP");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "others_fixture.h"
+#include "support/test_cases.h"
 
 namespace others_test {
 namespace {
@@ -41,43 +42,47 @@ struct LdapRowCase {
     std::vector<std::string> listed;
 };
 
-TEST_F(Steps, LdapRowRule) {
-    const LdapRowCase cases[] = {
-        {"LDAP with servers", false, "EX-PERO", "False", "LDAP", "alpha#beta", true, true, true, "alpha",
-         {"alpha|alpha", "beta|beta"}},
-        {"LDAP without servers", false, "EX-PERO", "False", "LDAP", "", true, false, false, "", {}},
-        {"local authentication", false, "EX-PERO", "False", "Local", "alpha#beta", false, true, false, "", {}},
-        {"no authentication", false, "EX-PERO", "False", "Off", "alpha", false, true, false, "", {}},
-        {"kR3 model", false, "EX-PERO", "True", "LDAP", "alpha#beta", false, true, false, "", {}},
-        // The row follows the customisation, the list the model's option.
-        {"customised as Universal", true, "EX-PERO", "False", "LDAP", "alpha#beta", false, true, false, "",
-         {"alpha|alpha", "beta|beta"}},
-        {"model option Universal", false, "Universal", "False", "LDAP", "alpha#beta", true, true, true, "alpha", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.customUniversal) useModel(defaultModelWith({{kCustomModelSelection, kCustomUniversal}}));
-        set("ModelSelection", c.modelSelection);
-        set("kR3Model", c.kR3Model);
-        set("UserAuthenticationType", c.authentication);
-        set("LDAPServerNames", c.names);
-        set("LDAP", "alpha");
-        attachTab();
-        auto row = control("hbx_LDAP");
-        EXPECT_EQ(row->isVisible(), c.rowShown);
-        EXPECT_EQ(row->isEnabled(), c.rowShown);
-        EXPECT_EQ(control("LDAP")->isEnabled(), c.listEnabled);
-        EXPECT_EQ(control("LDAPServerNamesLabel")->isEnabled(), c.listEnabled);
-        EXPECT_EQ(handlersOf(control<XUL::ComboBox>("LDAP")->selectionChanged, plugin.get()).size(),
-                  c.connected ? 1u : 0u);
-        EXPECT_EQ(option("LDAP"), c.ldapAfter);
-        EXPECT_EQ(items("LDAP"), c.listed);
-        EXPECT_TRUE(nothingSelected("LDAP"));
-        EXPECT_EQ(plugin->comboBoxes.count("LDAP"), 1u);
-        TearDown();
-    }
+const LdapRowCase kLdapRowCases[] = {
+    {"LDAP with servers", false, "EX-PERO", "False", "LDAP", "alpha#beta", true, true, true, "alpha",
+     {"alpha|alpha", "beta|beta"}},
+    {"LDAP without servers", false, "EX-PERO", "False", "LDAP", "", true, false, false, "", {}},
+    {"local authentication", false, "EX-PERO", "False", "Local", "alpha#beta", false, true, false, "", {}},
+    {"no authentication", false, "EX-PERO", "False", "Off", "alpha", false, true, false, "", {}},
+    {"kR3 model", false, "EX-PERO", "True", "LDAP", "alpha#beta", false, true, false, "", {}},
+    // The row follows the customisation, the list the model's option.
+    {"customised as Universal", true, "EX-PERO", "False", "LDAP", "alpha#beta", false, true, false, "",
+     {"alpha|alpha", "beta|beta"}},
+    {"model option Universal", false, "Universal", "False", "LDAP", "alpha#beta", true, true, true, "alpha", {}},
+};
+
+using StepsLdapRow = WithCases<Steps, LdapRowCase>;
+
+TEST_P(StepsLdapRow, LdapRowRule) {
+    const auto& c = GetParam();
+    if (c.customUniversal) useModel(defaultModelWith({{kCustomModelSelection, kCustomUniversal}}));
+    set("ModelSelection", c.modelSelection);
+    set("kR3Model", c.kR3Model);
+    set("UserAuthenticationType", c.authentication);
+    set("LDAPServerNames", c.names);
+    set("LDAP", "alpha");
+    attachTab();
+    auto row = control("hbx_LDAP");
+    EXPECT_EQ(row->isVisible(), c.rowShown);
+    EXPECT_EQ(row->isEnabled(), c.rowShown);
+    EXPECT_EQ(control("LDAP")->isEnabled(), c.listEnabled);
+    EXPECT_EQ(control("LDAPServerNamesLabel")->isEnabled(), c.listEnabled);
+    EXPECT_EQ(handlersOf(control<XUL::ComboBox>("LDAP")->selectionChanged, plugin.get()).size(),
+              c.connected ? 1u : 0u);
+    EXPECT_EQ(option("LDAP"), c.ldapAfter);
+    EXPECT_EQ(items("LDAP"), c.listed);
+    EXPECT_TRUE(nothingSelected("LDAP"));
+    EXPECT_EQ(plugin->comboBoxes.count("LDAP"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, StepsLdapRow, ::testing::ValuesIn(kLdapRowCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(Steps, LdapWithoutServersNeitherShowsNorHidesTheRow) {
     set("UserAuthenticationType", "LDAP");
@@ -128,37 +133,41 @@ struct SnmpCase {
     const char* after;
 };
 
-TEST_F(Steps, SnmpDefault) {
-    const SnmpCase cases[] = {
-        {"customised, supported, no explicit value", "true", "True", "", "None", "None", "SNMPCommunication"},
-        {"customised, explicit None", "true", "True", "None", "SNMPCommunication", "SNMPCommunication", "None"},
-        {"customised, explicit None, unsupported", "true", "False", "None", "None", "SNMPCommunication", "None"},
-        {"customised, explicit on, unsupported", "true", "False", "SNMPCommunication", "None", "None",
-         "SNMPCommunication"},
-        {"customised, unsupported, no explicit value", "true", "False", "", "None", "SNMPCommunication",
-         "SNMPCommunication"},
-        {"customised without the entry", "true", nullptr, "SNMPCommunication", "SNMPCommunication", "None", "None"},
-        {"not customised", "false", "True", "None", "SNMPCommunication", "None", "SNMPCommunication"},
-        {"not customised, explicit None", "false", "True", "SNMPCommunication", "None", "SNMPCommunication", "None"},
-        {"another value", "TRUE", "True", "", "SNMPCommunication", "None", "None"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        const std::string supported = R"(<entry name="SNMPSupported" value="True"/>)";
-        useModel(defaultModelWith(
-            {{supported, c.snmpSupported ? R"(<entry name="SNMPSupported" value=")" + std::string(c.snmpSupported) +
-                                               R"("/>)"
-                                         : std::string()}}));
-        set("XMLCustomisation", c.xmlCustomisation);
-        set("ExplicitXMLJobSNMPCommunication", c.explicitXml);
-        set("ExplicitJobSNMPCommunication", c.explicitJob);
-        set("JobSNMPCommunication", c.before);
-        attachTab();
-        EXPECT_EQ(option("JobSNMPCommunication"), c.after);
-        TearDown();
-    }
+const SnmpCase kSnmpCases[] = {
+    {"customised, supported, no explicit value", "true", "True", "", "None", "None", "SNMPCommunication"},
+    {"customised, explicit None", "true", "True", "None", "SNMPCommunication", "SNMPCommunication", "None"},
+    {"customised, explicit None, unsupported", "true", "False", "None", "None", "SNMPCommunication", "None"},
+    {"customised, explicit on, unsupported", "true", "False", "SNMPCommunication", "None", "None",
+     "SNMPCommunication"},
+    {"customised, unsupported, no explicit value", "true", "False", "", "None", "SNMPCommunication",
+     "SNMPCommunication"},
+    {"customised without the entry", "true", nullptr, "SNMPCommunication", "SNMPCommunication", "None", "None"},
+    {"not customised", "false", "True", "None", "SNMPCommunication", "None", "SNMPCommunication"},
+    {"not customised, explicit None", "false", "True", "SNMPCommunication", "None", "SNMPCommunication", "None"},
+    {"another value", "TRUE", "True", "", "SNMPCommunication", "None", "None"},
+};
+
+using StepsSnmp = WithCases<Steps, SnmpCase>;
+
+TEST_P(StepsSnmp, SnmpDefault) {
+    const auto& c = GetParam();
+    const std::string supported = R"(<entry name="SNMPSupported" value="True"/>)";
+    useModel(defaultModelWith(
+        {{supported, c.snmpSupported ? R"(<entry name="SNMPSupported" value=")" + std::string(c.snmpSupported) +
+                                           R"("/>)"
+                                     : std::string()}}));
+    set("XMLCustomisation", c.xmlCustomisation);
+    set("ExplicitXMLJobSNMPCommunication", c.explicitXml);
+    set("ExplicitJobSNMPCommunication", c.explicitJob);
+    set("JobSNMPCommunication", c.before);
+    attachTab();
+    EXPECT_EQ(option("JobSNMPCommunication"), c.after);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, StepsSnmp, ::testing::ValuesIn(kSnmpCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 TEST_F(Steps, TheWiringsChangesAreAppliedAtOnceEachAsOneTransition) {
     set("LDAP", "stale");
@@ -197,23 +206,26 @@ struct DefMenuCase {
     const char* after;
 };
 
-TEST_F(Steps, DefaultMenuFallsBackToTheBasicTab) {
-    const DefMenuCase cases[] = {
-        {"a tab of the document", "cmb_DefMenSet_tab_finishing", true, "cmb_DefMenSet_tab_finishing"},
-        {"a tab the document lacks", "cmb_DefMenSet_tab_gone", true, "cmb_DefMenSet_tab_basic"},
-        {"no main document", "cmb_DefMenSet_tab_finishing", false, "cmb_DefMenSet_tab_basic"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (!c.mainDocument) host->setGUI(nullptr);
-        set("DefMenuSettings", c.current);
-        attachTab();
-        EXPECT_EQ(option("DefMenuSettings"), c.after);
-        TearDown();
-    }
+const DefMenuCase kDefMenuCases[] = {
+    {"a tab of the document", "cmb_DefMenSet_tab_finishing", true, "cmb_DefMenSet_tab_finishing"},
+    {"a tab the document lacks", "cmb_DefMenSet_tab_gone", true, "cmb_DefMenSet_tab_basic"},
+    {"no main document", "cmb_DefMenSet_tab_finishing", false, "cmb_DefMenSet_tab_basic"},
+};
+
+using StepsDefMenu = WithCases<Steps, DefMenuCase>;
+
+TEST_P(StepsDefMenu, DefaultMenuFallsBackToTheBasicTab) {
+    const auto& c = GetParam();
+    if (!c.mainDocument) host->setGUI(nullptr);
+    set("DefMenuSettings", c.current);
+    attachTab();
+    EXPECT_EQ(option("DefMenuSettings"), c.after);
 }
 
+INSTANTIATE_TEST_SUITE_P(Table, StepsDefMenu, ::testing::ValuesIn(kDefMenuCases), [](const auto& info) {
+    const auto& c = info.param;
+    return CaseLabel(info.index, c.name);
+});
 
 // The SNMP check box, its permission and the network settings button.
 struct Snmp : OthersFixture {

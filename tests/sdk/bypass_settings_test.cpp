@@ -5,6 +5,7 @@
 #include "quil/xul/gui.h"
 #include "quil/xul/toolkit.h"
 #include "sdk/bypass_settings.h"
+#include "sdk/stand_in.h"
 #include "sdk/ui_host.h"
 
 namespace {

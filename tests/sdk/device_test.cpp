@@ -11,6 +11,7 @@
 #include "quil/xul/controls.h"
 #include "sdk/device.h"
 #include "sdk/rights.h"
+#include "sdk/stand_in.h"
 #include "sdk/ui_host.h"
 #include "sdk_test_support.h"
 

@@ -65,6 +65,9 @@ TEST(ModelDescription, RefusedDescriptionsNameTheFileAndTheCulprit) {
          {"\"booklet\"", "unknown feature \"Fold\""}},
         {wrap("<groups><group name='*'/></groups>"), {"\"*\""}},
         {wrap("<groups><group name='g'/><group name='g'/></groups>"), {"\"g\"", "twice"}},
+        {wrap("<dialogs><dialog name='dlg_x'/><dialog name='dlg_x'/></dialogs>"), {"\"dlg_x\"", "twice"}},
+        {wrap("<dialogs><dialog name='dlg_x'><member feature='Fold'/></dialog></dialogs>"),
+         {"\"dlg_x\"", "unknown feature \"Fold\""}},
         {wrap("<features>" + list + "</features><permissions><forbid feature='Fold' option='Fold'>"
               "<when feature='Paper' option='A4'/></forbid></permissions>"),
          {"unknown feature \"Fold\""}},
@@ -243,6 +246,11 @@ TEST_F(DefaultModel, CarriesTheOptionsTheTabsUse) {
         EXPECT_TRUE(model->isDescriptionOption(d)) << d;
     EXPECT_TRUE(model->hasGroup("booklet"));
     EXPECT_TRUE(model->hasGroup("custom_margins"));
+    EXPECT_EQ(model->dialogMembers("dlg_bookletdetails"),
+              (std::vector<std::string>{"BookletCenterMarginUnit", "BookletCenterMargin", "BookletCenterMarginValue",
+                                        "BookletOuterMarginValue"}));
+    EXPECT_EQ(model->dialogMembers("dlg_margins"), (std::vector<std::string>{"CustomMarginUnit", "ExtendPrintArea"}));
+    EXPECT_TRUE(model->dialogMembers("dlg_twincolourdetail").empty());
     for (const char* k : {"SNMPSupported", "ModelSelection", "SNMPCommunityName", "LocalDiscoveryIP"})
         EXPECT_TRUE(model->customisation().exists(k)) << k;
 }

@@ -2,6 +2,7 @@
 // nested, posted and failing applies and edit scopes behave.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -237,6 +238,77 @@ TEST_F(Scopes, RollbackRestoresAndAnnouncesWhatChangedBack) {
     EXPECT_EQ(host->openScopes(), 0u);
     EXPECT_EQ(host->scopeLog(), (std::vector<std::string>{"begin", "rollback"}));
     EXPECT_EQ(host->currentDependencyContext(), (std::pair<std::string, std::string>{"dependency", "dlg_bookletdetails"}));
+}
+
+// The small model with the dialog "dlg_booklet" showing Paper and Fold.
+std::string dialogModel() {
+    std::string xml = sdktest::kSmallModel;
+    const std::string end = "</groups>";
+    xml.insert(xml.find(end) + end.size(),
+               "<dialogs><dialog name=\"dlg_booklet\"><member feature=\"Paper\"/><member feature=\"Fold\"/>"
+               "</dialog></dialogs>");
+    return xml;
+}
+
+// A model that gives a dialog two features: the host reports them once a
+// scope belongs to that dialog, whichever of the context and the scope
+// comes first.
+TEST(DialogScopes, TheHostReportsTheOptionsOfTheDialogWhoseScopeOpens) {
+    const std::string xml = dialogModel();
+    struct Case {
+        const char* name;
+        std::function<void(UIHost&)> open;
+        Log reported;
+    };
+    const Log booklet{"sel Paper A4 -> A4", "sel Fold None -> None"};
+    const std::vector<Case> cases = {
+        {"context then scope", [](UIHost& h) { h.SetDependencyContext("dependency", "dlg_booklet"); h.BeginTransaction(); },
+         booklet},
+        {"scope then context", [](UIHost& h) { h.BeginTransaction(); h.SetDependencyContext("dependency", "dlg_booklet"); },
+         booklet},
+        {"a dialog no group names", [](UIHost& h) { h.SetDependencyContext("dependency", "dlg_other"); h.BeginTransaction(); },
+         {}},
+        {"a context already taken by a closed scope",
+         [](UIHost& h) {
+             h.SetDependencyContext("dependency", "dlg_booklet");
+             h.BeginTransaction();
+             h.CommitTransaction();
+             h.BeginTransaction();
+         },
+         booklet},
+        {"a scope that already belongs to a dialog",
+         [](UIHost& h) {
+             h.SetDependencyContext("dependency", "dlg_other");
+             h.BeginTransaction();
+             h.SetDependencyContext("dependency", "dlg_booklet");
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = Quil::makeObject<UIHost>(Model::parse(xml, "small.xml"));
+        Log log;
+        Recorder rec{log};
+        for (const char* f : {"Duplex", "Paper", "Fold", "Name"}) rec.watch(*host->GetModel(), f);
+        c.open(*host);
+        EXPECT_EQ(log, c.reported);
+        EXPECT_TRUE(host->transitionLog().empty());
+    }
+}
+
+// What a dialog's handler posts on the report is undone with its scope.
+TEST(DialogScopes, WhatTheReportLeadsToIsRolledBack) {
+    const std::string xml = dialogModel();
+    auto host = Quil::makeObject<UIHost>(Model::parse(xml, "small.xml"));
+    Log log;
+    Recorder rec{log};
+    rec.watch(*host->GetModel(), "Fold");
+    rec.actions["sel Fold None -> None"] = [&] { host->PostTransition(transition({{"Name", "resolved"}})); };
+    host->BeginTransaction();
+    host->SetDependencyContext("dependency", "dlg_booklet");
+    EXPECT_EQ(host->GetModel()->GetOption("Name"), "resolved");
+    host->RollbackTransaction();
+    EXPECT_EQ(host->GetModel()->GetOption("Name"), "????");
 }
 
 TEST_F(Scopes, CommitKeepsAndNestedScopesUndoOnlyTheirOwnChanges) {

@@ -54,6 +54,7 @@ struct State {
     unsigned codePage = 1252;
     bool inches = false;
     std::wstring userName = L"User";
+    std::wstring applicationName = L"quilhost";
     Quil::RecordLog<std::wstring> opened;
 
     void clear() {
@@ -70,6 +71,7 @@ struct State {
         codePage = 1252;
         inches = false;
         userName = L"User";
+        applicationName = L"quilhost";
         opened.clear();
     }
 };
@@ -480,6 +482,18 @@ void setUserName(std::wstring_view name) {
     s.userName.assign(name);
 }
 
+void setApplicationName(std::wstring_view name) {
+    State& s = state();
+    Lock lock(s.mutex);
+    s.applicationName.assign(name);
+}
+
+std::wstring applicationName() {
+    State& s = state();
+    Lock lock(s.mutex);
+    return s.applicationName;
+}
+
 }  // namespace StandIn
 }  // namespace Quil
 
@@ -503,6 +517,13 @@ int GetVersionExW(OsVersionInfo* info) {
     recordLocked(s, "GetVersionExW", L"", false, L"",
                  std::to_wstring(s.osMajor) + L"." + std::to_wstring(s.osMinor), false);
     return 1;
+}
+
+void* SetFocus(void* window) {
+    auto& s = state();
+    Lock lock(s.mutex);
+    recordLocked(s, "SetFocus", L"", false, L"", window ? L"window" : L"none", false);
+    return nullptr;
 }
 
 unsigned GetACP() {

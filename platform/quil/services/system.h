@@ -28,6 +28,11 @@ QUIL_API int GetVersionExW(OsVersionInfo* info);
 // The process's ANSI code page number (1252 unless the host sets another).
 QUIL_API unsigned GetACP();
 
+// Moves the keyboard focus to a window; null takes it from every window, so
+// that a box still being edited commits its text. Returns the window that
+// had the focus (always null here: the stand-in's typing commits at once).
+QUIL_API void* SetFocus(void* window);
+
 // Opens a document or an address with the desktop's handler for it. The
 // stand-in starts nothing: every call is recorded ("ShellExecuteW", the
 // address as subject, the verb and show command as detail) and the address

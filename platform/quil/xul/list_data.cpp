@@ -121,6 +121,8 @@ void DefaultListData::clear() {
 }
 
 void DefaultListData::setGreyed(std::size_t index, bool greyed) { at(index).setGreyed(greyed); }
+
+void DefaultListData::setGreyed(const std::wstring& value, bool greyed) { getItem(value).setGreyed(greyed); }
 void DefaultListData::setState(std::size_t index, int state) { at(index).setState(state); }
 void DefaultListData::setLabel(std::size_t index, const std::wstring& label) { at(index).setLabel(label); }
 void DefaultListData::setImage(std::size_t index, SmartPtr<Image> image) { at(index).setImage(std::move(image)); }

@@ -172,6 +172,8 @@ public:
     void clear();
 
     void setGreyed(std::size_t index, bool greyed);
+    // The first item with the value; raises KeyError when there is none.
+    void setGreyed(const std::wstring& value, bool greyed);
     void setState(std::size_t index, int state);
     void setLabel(std::size_t index, const std::wstring& label);
     void setImage(std::size_t index, SmartPtr<Image> image);

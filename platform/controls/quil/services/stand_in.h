@@ -6,7 +6,8 @@
 // Everything here is process-wide. reset() puts every service back to its
 // starting state and empties the record: no registry values, no printer
 // data or forms, no spooler forms, no arranged failures, OS version 10.0,
-// code page 1252, a metric region, user name "User", no default printer name.
+// code page 1252, a metric region, user name "User", application name
+// "quilhost", no default printer name.
 //
 // Setting things up here is not recorded; only the calls the library makes
 // through the services are.
@@ -25,8 +26,8 @@ struct QUIL_API ServiceCall {
     // "PrinterValue.read", "PrinterValue.exists", "PrinterValue.write",
     // "PrinterValue.remove", "PrinterKey.getData", "Spooler.EnumForms",
     // "Form.Add", "Form.Update", "Form.Delete", "GetCustomPapers",
-    // "GetVersionExW", "GetACP", "isInchRegion", "getUserName", and the SDK
-    // stand-in's "ShowBypassSettings".
+    // "GetVersionExW", "GetACP", "isInchRegion", "getUserName", "SetFocus",
+    // and the SDK stand-in's "GetApplicationName" and "ShowBypassSettings".
     std::string operation;
     // The printer addressed, for printer services; for a default key the
     // default printer's name at the time.
@@ -112,5 +113,10 @@ QUIL_API void setOsVersionFails(bool fails);
 QUIL_API void setCodePage(unsigned codePage);
 QUIL_API void setInchRegion(bool inches);
 QUIL_API void setUserName(std::wstring_view name);
+// The name the SDK gives the running application (sdk/application.h). Any
+// text is taken, so that tests can hand the library a name that is no plain
+// file name.
+QUIL_API void setApplicationName(std::wstring_view name);
+QUIL_API std::wstring applicationName();
 
 }  // namespace Quil::StandIn

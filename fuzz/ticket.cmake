@@ -1,8 +1,0 @@
-add_fuzz_target(ticket ${CMAKE_CURRENT_SOURCE_DIR}/ticket_fuzz.cpp)
-foreach(t fuzz_ticket fuzz_ticket_replay)
-  if(TARGET ${t})
-    target_compile_definitions(${t} PRIVATE QUIL_PACKAGE_DIR="${CMAKE_SOURCE_DIR}/package")
-    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${t} PRIVATE GTest::gtest)
-  endif()
-endforeach()

@@ -1,6 +1,0 @@
-add_fuzz_target(xml_text ${CMAKE_CURRENT_SOURCE_DIR}/xml_text_fuzz.cpp)
-foreach(t fuzz_xml_text fuzz_xml_text_replay)
-  if(TARGET ${t})
-    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  endif()
-endforeach()

@@ -1,0 +1,404 @@
+#include "quil/services/archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "quil/exception.h"
+#include "quil/strings.h"
+
+namespace fs = std::filesystem;
+
+namespace Quil::Services {
+
+namespace {
+
+[[noreturn]] void refuse(const File& file, const std::string& why) {
+    throw ArchiveError("the settings archive " + file.getPath() + " " + why);
+}
+
+struct ReadCloser {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriteCloser {
+    void operator()(archive* a) const { archive_write_free(a); }
+};
+struct EntryFree {
+    void operator()(archive_entry* e) const { archive_entry_free(e); }
+};
+using Reader = std::unique_ptr<archive, ReadCloser>;
+using Writer = std::unique_ptr<archive, WriteCloser>;
+
+std::string errorOf(archive* a) {
+    const char* e = archive_error_string(a);
+    return e ? e : "unknown error";
+}
+
+// A name as the archive gives it, quoted for a message without letting
+// control characters or broken text through.
+std::string shown(std::string_view raw) {
+    std::string out = "\"";
+    for (unsigned char c : raw.substr(0, 80)) {
+        if (c < 0x20 || c >= 0x7F) {
+            static const char digits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + (raw.size() > 80 ? "...\"" : "\"");
+}
+
+bool validText(std::string_view s) { return narrow(widen(s)) == s; }
+
+// The checked name of an entry, components joined with '/' (a backslash is a
+// separator too), without a folder's closing separator. Empty with `why` set
+// when the name is refused.
+std::string checkedName(std::string_view raw, const ArchiveLimits& limits, bool& folder, std::string& why) {
+    folder = false;
+    if (raw.empty()) return why = "holds an entry without a name", std::string();
+    if (raw.size() > limits.maxNameLength) return why = "holds an entry with too long a name", std::string();
+    if (!validText(raw)) return why = "holds an entry whose name is not valid text", std::string();
+    for (unsigned char c : raw)
+        if (c < 0x20 || c == 0x7F)
+            return why = "holds an entry whose name has a control character: " + shown(raw), std::string();
+    std::string name(raw);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.front() == '/') return why = "holds an entry with an absolute name: " + shown(raw), std::string();
+    if (name.back() == '/') {
+        folder = true;
+        name.pop_back();
+        if (name.empty() || name.back() == '/') return why = "holds an entry with an empty name part: " + shown(raw), std::string();
+    }
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = std::string_view(name).substr(start, end - start);
+        if (part.empty()) return why = "holds an entry with an empty name part: " + shown(raw), std::string();
+        if (part == "." || part == "..") return why = "holds an entry that leaves its folder: " + shown(raw), std::string();
+        if (first && part.find(':') != std::string_view::npos)
+            return why = "holds an entry with a drive in its name: " + shown(raw), std::string();
+        first = false;
+        start = end + 1;
+    }
+    return name;
+}
+
+// Entry names are UTF-8 text. libarchive converts names to and from the
+// character set of the thread's locale, so this thread reads and writes
+// archives in a UTF-8 locale, whatever the process's is; a name that is not
+// valid UTF-8 then fails that conversion.
+class Utf8Locale {
+public:
+    Utf8Locale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+        if (utf8_) previous_ = uselocale(utf8_);
+    }
+    ~Utf8Locale() {
+        if (!utf8_) return;
+        uselocale(previous_);
+        freelocale(utf8_);
+    }
+    Utf8Locale(const Utf8Locale&) = delete;
+    Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+private:
+    locale_t utf8_;
+    locale_t previous_ = static_cast<locale_t>(0);
+};
+
+void setUtf8Names(archive* a, bool reading) {
+    // Names are UTF-8 whatever the process's locale.
+    if (reading) archive_read_set_options(a, "hdrcharset=UTF-8");
+    else archive_write_set_options(a, "hdrcharset=UTF-8");
+}
+
+// Opens the archive file for reading, zip only.
+Reader openForReading(const File& file) {
+    Reader a(archive_read_new());
+    if (!a) refuse(file, "cannot be read: out of memory");
+    archive_read_support_format_zip(a.get());
+    setUtf8Names(a.get(), true);
+    if (archive_read_open_filename(a.get(), file.getPath().c_str(), 64 * 1024) != ARCHIVE_OK)
+        refuse(file, "cannot be read: " + errorOf(a.get()));
+    return a;
+}
+
+// Reads the next header and checks the entry; false at the end.
+bool nextEntry(archive* a, const File& file, const ArchiveLimits& limits, std::size_t& count, std::string& name,
+               bool& folder, std::int64_t& size) {
+    archive_entry* entry = nullptr;
+    const int r = archive_read_next_header(a, &entry);
+    if (r == ARCHIVE_EOF) return false;
+    // A warning here is a name that is not UTF-8 text.
+    if (r == ARCHIVE_WARN) refuse(file, "holds an entry whose name is not valid text");
+    if (r != ARCHIVE_OK) refuse(file, "cannot be read: " + errorOf(a));
+    if (++count > limits.maxEntries) refuse(file, "holds more than " + std::to_string(limits.maxEntries) + " entries");
+    const char* utf8 = archive_entry_pathname_utf8(entry);
+    const char* raw = utf8 ? utf8 : archive_entry_pathname(entry);
+    if (!raw) refuse(file, "holds an entry whose name is not valid text");
+    std::string why;
+    name = checkedName(raw, limits, folder, why);
+    if (name.empty()) refuse(file, why);
+    if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) refuse(file, "holds a link: " + shown(raw));
+    const auto type = archive_entry_filetype(entry);
+    if (type == AE_IFDIR) {
+        folder = true;
+    } else if (type != AE_IFREG || folder) {
+        refuse(file, "holds an entry that is neither a file nor a folder: " + shown(raw));
+    }
+    size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+    if (size < 0 || static_cast<std::uint64_t>(size) > limits.maxTotalSize)
+        refuse(file, "holds more than " + std::to_string(limits.maxTotalSize) + " unpacked bytes");
+    return true;
+}
+
+// The path of `p` below `root` (lexically, both absolute); empty when it is
+// not below.
+fs::path below(const fs::path& root, const fs::path& p) {
+    const fs::path rel = p.lexically_normal().lexically_relative(root.lexically_normal());
+    if (rel.empty() || *rel.begin() == "..") return fs::path();
+    return rel;
+}
+
+// A folder of the target: it must be a folder itself, not a link.
+void needRealFolder(const File& archiveFile, const fs::path& p, const fs::path& shownAs) {
+    std::error_code ec;
+    const fs::file_status s = fs::symlink_status(p, ec);
+    if (ec || s.type() == fs::file_type::not_found) return;
+    if (s.type() != fs::file_type::directory)
+        refuse(archiveFile, "cannot be unpacked: " + shownAs.generic_string() + " is in the way of a folder");
+}
+
+}  // namespace
+
+Archive::Archive(File file) : file_(std::move(file)) {}
+Archive::~Archive() = default;
+
+bool Archive::isExcluded(const std::string& name) const {
+    for (const auto& e : excluded_)
+        if (name == e || (name.size() > e.size() && name.compare(0, e.size(), e) == 0 && name[e.size()] == '/'))
+            return true;
+    return false;
+}
+
+void Archive::add(const File& folder, const File& base) {
+    const fs::path root(folder.getPath());
+    const fs::path basePath(base.getPath());
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(root, ec)) && !fs::is_directory(root, ec))
+        throw ArchiveError("the folder " + folder.getPath() + " cannot be added to an archive: it is not a folder");
+    const fs::path prefix = below(basePath, root);
+    if (prefix.empty() && root.lexically_normal() != basePath.lexically_normal())
+        throw ArchiveError("the folder " + folder.getPath() + " is not inside " + base.getPath());
+
+    std::map<std::string, Entry> found;
+    fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
+    if (ec) throw ArchiveError("the folder " + folder.getPath() + " cannot be listed: " + ec.message());
+    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) throw ArchiveError("the folder " + folder.getPath() + " cannot be listed: " + ec.message());
+        const fs::file_status s = it->symlink_status(ec);
+        if (ec) throw ArchiveError("the folder " + folder.getPath() + " cannot be listed: " + ec.message());
+        // Only files and folders; a link could carry what lies outside.
+        if (s.type() != fs::file_type::regular && s.type() != fs::file_type::directory) continue;
+        const std::string name = (prefix / it->path().lexically_relative(root)).lexically_normal().generic_string();
+        Entry e;
+        e.directory = s.type() == fs::file_type::directory;
+        e.source = File(it->path().string());
+        found[name] = std::move(e);
+    }
+    for (auto& [name, e] : found) entries_[name] = std::move(e);
+}
+
+void Archive::remove(std::string_view name) { entries_.erase(std::string(name)); }
+void Archive::remove(std::wstring_view name) { remove(narrow(name)); }
+
+void Archive::exclude(std::string_view folder) {
+    std::string f(folder);
+    std::replace(f.begin(), f.end(), '\\', '/');
+    while (!f.empty() && f.back() == '/') f.pop_back();
+    if (!f.empty()) excluded_.push_back(std::move(f));
+}
+void Archive::exclude(std::wstring_view folder) { exclude(narrow(folder)); }
+
+void Archive::setContent(std::string_view name, std::string bytes) {
+    Entry& e = entries_[std::string(name)];
+    e.directory = false;
+    e.content = std::move(bytes);
+}
+
+void Archive::save() {
+    const Utf8Locale utf8;
+    Writer a(archive_write_new());
+    if (!a) throw ArchiveError("the settings archive " + file_.getPath() + " cannot be written: out of memory");
+    const auto fail = [&](const std::string& what) {
+        throw ArchiveError("the settings archive " + file_.getPath() + " cannot be written: " + what);
+    };
+    if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
+    archive_write_zip_set_compression_deflate(a.get());
+    setUtf8Names(a.get(), false);
+    if (archive_write_open_filename(a.get(), file_.getPath().c_str()) != ARCHIVE_OK) fail(errorOf(a.get()));
+    std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
+    if (!entry) fail("out of memory");
+    for (const auto& [name, e] : entries_) {
+        if (isExcluded(name)) continue;
+        archive_entry_clear(entry.get());
+        std::string bytes;
+        if (!e.directory) {
+            try {
+                bytes = e.content ? *e.content : e.source.read();
+            } catch (const Exception& x) {
+                fail(x.message());
+            }
+        }
+        archive_entry_set_pathname_utf8(entry.get(), (e.directory ? name + "/" : name).c_str());
+        archive_entry_set_filetype(entry.get(), e.directory ? AE_IFDIR : AE_IFREG);
+        archive_entry_set_perm(entry.get(), e.directory ? 0755 : 0644);
+        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
+        if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
+        if (!bytes.empty() &&
+            archive_write_data(a.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()))
+            fail(errorOf(a.get()));
+    }
+    if (archive_write_close(a.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
+}
+
+void Archive::load() {
+    const Utf8Locale utf8;
+    Reader a = openForReading(file_);
+    std::map<std::string, Entry> found;
+    std::size_t count = 0;
+    std::string name;
+    bool folder = false;
+    std::int64_t size = 0;
+    std::uint64_t total = 0;
+    while (nextEntry(a.get(), file_, limits_, count, name, folder, size)) {
+        total += static_cast<std::uint64_t>(size);
+        if (total > limits_.maxTotalSize)
+            refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
+        Entry e;
+        e.directory = folder;
+        found[name] = std::move(e);
+        if (archive_read_data_skip(a.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a.get()));
+    }
+    // A file cannot also be a folder of other entries.
+    for (const auto& [n, e] : found)
+        for (std::size_t at = n.find('/'); at != std::string::npos; at = n.find('/', at + 1))
+            if (auto parent = found.find(n.substr(0, at)); parent != found.end() && !parent->second.directory)
+                refuse(file_, "holds " + n + " inside the file " + parent->first);
+    entries_ = std::move(found);
+    excluded_.clear();
+}
+
+bool Archive::exists(std::string_view name) const { return entries_.count(std::string(name)) != 0; }
+bool Archive::exists(std::wstring_view name) const { return exists(narrow(name)); }
+
+std::vector<std::string> Archive::entries() const {
+    std::vector<std::string> out;
+    for (const auto& [name, e] : entries_)
+        if (!isExcluded(name)) out.push_back(e.directory ? name + "/" : name);
+    return out;
+}
+
+void Archive::extract(const File& folder) const {
+    const Utf8Locale utf8;
+    Reader a = openForReading(file_);
+    const fs::path target = fs::path(folder.getPath()).lexically_normal();
+    std::error_code ec;
+    fs::create_directories(target, ec);
+    if (ec || !fs::is_directory(target)) refuse(file_, "cannot be unpacked into " + folder.getPath());
+
+    // Everything goes into a fresh folder of our own first.
+    std::string pattern = (target / ".quil-import-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) refuse(file_, "cannot be unpacked into " + folder.getPath() + ": no staging folder");
+    const fs::path staging(pattern);
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(p, ignored);
+        }
+    } cleanup{staging};
+
+    std::vector<std::pair<std::string, bool>> unpacked;  // name, folder
+    std::size_t count = 0;
+    std::string name;
+    bool isFolder = false;
+    std::int64_t size = 0;
+    std::uint64_t total = 0;
+    std::uint64_t declared = 0;
+    std::vector<char> buffer(64 * 1024);
+    while (nextEntry(a.get(), file_, limits_, count, name, isFolder, size)) {
+        // The sizes the archive announces count as load counts them, the
+        // bytes actually unpacked as well.
+        declared += static_cast<std::uint64_t>(size);
+        if (declared > limits_.maxTotalSize)
+            refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
+        const fs::path to = staging / fs::path(name);
+        try {
+            if (isFolder) {
+                fs::create_directories(to);
+            } else {
+                fs::create_directories(to.parent_path());
+                std::ofstream out(to, std::ios::binary | std::ios::trunc);
+                if (!out) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
+                for (;;) {
+                    const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
+                    if (n < 0) refuse(file_, "cannot be read: " + errorOf(a.get()));
+                    if (n == 0) break;
+                    total += static_cast<std::uint64_t>(n);
+                    if (total > limits_.maxTotalSize)
+                        refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
+                    out.write(buffer.data(), n);
+                }
+                out.close();
+                if (!out) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
+            }
+        } catch (const fs::filesystem_error& e) {
+            refuse(file_, "cannot be unpacked: " + name + ": " + e.code().message());
+        }
+        unpacked.emplace_back(name, isFolder);
+    }
+
+    // Check every place first, so that a clash moves nothing.
+    for (const auto& [n, dir] : unpacked) {
+        const fs::path rel(n);
+        fs::path at = target;
+        for (auto part = rel.begin(); part != rel.end(); ++part) {
+            at /= *part;
+            const bool last = std::next(part) == rel.end();
+            if (!last || dir) {
+                needRealFolder(file_, at, rel);
+            } else {
+                const fs::file_status s = fs::symlink_status(at, ec);
+                if (!ec && s.type() == fs::file_type::directory)
+                    refuse(file_, "cannot be unpacked: " + n + " is a folder in " + folder.getPath());
+            }
+        }
+    }
+    try {
+        for (const auto& [n, dir] : unpacked) {
+            const fs::path to = target / fs::path(n);
+            if (dir) {
+                fs::create_directories(to);
+            } else if (fs::exists(staging / fs::path(n))) {
+                fs::create_directories(to.parent_path());
+                fs::rename(staging / fs::path(n), to);
+            }
+        }
+    } catch (const fs::filesystem_error& e) {
+        refuse(file_, "cannot be unpacked into " + folder.getPath() + ": " + e.code().message());
+    }
+}
+
+}  // namespace Quil::Services

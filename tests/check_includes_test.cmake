@@ -1,0 +1,55 @@
+# The include check itself: a small tree with one fault of each kind must
+# fail it with each fault named, and the same tree without them must pass.
+#   cmake -DCHECK=<check_includes.cmake> -DWORK=<scratch folder> -P check_includes_test.cmake
+file(REMOVE_RECURSE ${WORK})
+macro(put path text)
+  file(WRITE ${WORK}/${path} "${text}\n")
+endmacro()
+put(platform/quil/base.h "#pragma once\n#include <string>")
+put(platform/quil/xul/internal.h "#pragma once")
+put(platform/sdk/model.h "#pragma once\n#include \"quil/base.h\"")
+put(platform/sdk/model.cpp "#include \"sdk/model.h\"\n#include \"quil/services/stand_in.h\"")
+put(platform/controls/quil/services/stand_in.h "#pragma once\n#include \"quil/base.h\"")
+put(core/text.h "#pragma once\n#include <string>\n#include \"quil/base.h\"")
+put(core/text.cpp "#include \"core/text.h\"\n#include \"sdk/model.h\"")
+
+function(run_check expect_ok)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -P ${CHECK}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(expect_ok AND NOT rc EQUAL 0)
+    message(FATAL_ERROR "a clean tree failed the check:\n${out}${err}")
+  endif()
+  if(NOT expect_ok AND rc EQUAL 0)
+    message(FATAL_ERROR "a faulty tree passed the check:\n${out}${err}")
+  endif()
+  set(report "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+run_check(TRUE)
+
+put(basic/basic_plugin.cpp "#include <pugixml.hpp>
+#include \"quil/services/stand_in.h\"
+#include \"quil/xul/internal.h\"
+#include \"../platform/quil/base.h\"
+#include \"core/text.h\"")
+put(platform/quil/host.h "#pragma once\n#include \"quil/services/stand_in.h\"")
+put(platform/quil/host.cpp "#include \"basic/basic_plugin.h\"\n#include \"core/text.h\"")
+run_check(FALSE)
+foreach(expected
+    "basic/basic_plugin.cpp: <pugixml.hpp> is not a standard library header"
+    "basic/basic_plugin.cpp: \"quil/services/stand_in.h\" is a stand-in control"
+    "basic/basic_plugin.cpp: \"quil/xul/internal.h\" is private to the stand-in"
+    "basic/basic_plugin.cpp: \"../platform/quil/base.h\" is neither"
+    "platform/quil/host.h: an interface header includes the control \"quil/services/stand_in.h\""
+    "platform/quil/host.cpp: \"basic/basic_plugin.h\" is not a platform header"
+    "platform/quil/host.cpp: the stand-in includes the product's \"core/text.h\"")
+  string(FIND "${report}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the check did not report: ${expected}\nit said:\n${report}")
+  endif()
+endforeach()
+string(FIND "${report}" "core/text.cpp" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the check reported a clean file:\n${report}")
+endif()
+file(REMOVE_RECURSE ${WORK})

@@ -1,0 +1,46 @@
+# Every source file and scenario of the tree is in its build list: the lists
+# are written out, so a file left out would silently not be built or run.
+#   cmake -DROOT=<source folder> -P check_listed.cmake
+set(missing "")
+# check(LIST_FILE [FLAT] PATTERN...): every file the patterns find (in
+# subfolders too unless FLAT) must be named in LIST_FILE by its path relative
+# to that file's folder (a scenario or a benchmark by its name alone).
+function(check list_file)
+  set(mode GLOB_RECURSE)
+  set(patterns ${ARGN})
+  if(ARGV1 STREQUAL "FLAT")
+    set(mode GLOB)
+    list(REMOVE_AT patterns 0)
+  endif()
+  get_filename_component(list_dir ${ROOT}/${list_file} DIRECTORY)
+  file(READ ${ROOT}/${list_file} text)
+  foreach(pattern IN LISTS patterns)
+    file(${mode} files ${ROOT}/${pattern})
+    foreach(file IN LISTS files)
+      file(RELATIVE_PATH name ${list_dir} ${file})
+      if(name MATCHES "[.]scn$")
+        string(REGEX REPLACE "[.]scn$" "" name "${name}")
+      elseif(list_file STREQUAL "bench/CMakeLists.txt")
+        string(REGEX REPLACE "[.]cpp$" "" name "${name}")
+      endif()
+      string(REGEX REPLACE "([][+.*?^$()|\\\\])" "\\\\\\1" quoted "${name}")
+      if(NOT text MATCHES "(^|[ \t\n(])${quoted}([ \t\n)]|$)")
+        file(RELATIVE_PATH shown ${ROOT} ${file})
+        set(missing "${missing}  ${shown} (add it to ${list_file})\n" PARENT_SCOPE)
+        set(missing "${missing}  ${shown} (add it to ${list_file})\n")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+check(library/CMakeLists.txt core/*.cpp forms/*.cpp basic/*.cpp finishing/*.cpp others/*.cpp)
+check(platform/CMakeLists.txt platform/quil/*.cpp platform/sdk/*.cpp)
+check(host/CMakeLists.txt FLAT host/*.cpp)
+check(tests/CMakeLists.txt tests/*.cpp)
+check(tests/scenarios/CMakeLists.txt FLAT tests/scenarios/*.scn)
+check(fuzz/CMakeLists.txt FLAT fuzz/*.cpp)
+check(bench/CMakeLists.txt FLAT bench/*.cpp)
+
+if(missing)
+  message(FATAL_ERROR "files in no build list:\n${missing}")
+endif()
