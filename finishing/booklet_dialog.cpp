@@ -154,14 +154,12 @@ void BookletDialog::OnModelSelectionChanged(ModelSelectionChange& e) {
     if (!centerMargin || !outerMargin || !mmRadio || !inchRadio) return;
     const std::string& feature = e.feature;
     if (feature == "PageOrder") {
-        auto ltr = find<Toggle>(dialogGui, L"PageOrder_LtR");
-        auto rtl = find<Toggle>(dialogGui, L"PageOrder_RtL");
         if (e.newOption == "L2R") {
-            ltr->setChecked(true);
-            rtl->setChecked(false);
+            pageOrderLtR->setChecked(true);
+            pageOrderRtL->setChecked(false);
         } else if (e.newOption == "R2L") {
-            rtl->setChecked(true);
-            ltr->setChecked(false);
+            pageOrderRtL->setChecked(true);
+            pageOrderLtR->setChecked(false);
         }
     } else if (feature == "Folding") {
         foldingBox->setChecked(e.newOption != "None");
@@ -189,11 +187,9 @@ void BookletDialog::OnFoldingEnableChanged(ModelEnableChange& e) {
 }
 
 void BookletDialog::OnPageOrderToggled(Quil::EventArg<Toggle> e) {
-    auto ltr = find<Toggle>(dialogGui, L"PageOrder_LtR");
-    auto rtl = find<Toggle>(dialogGui, L"PageOrder_RtL");
     const std::wstring id = e.sender ? e.sender->getId() : std::wstring();
-    ltr->setChecked(id == L"PageOrder_LtR");
-    rtl->setChecked(id == L"PageOrder_RtL");
+    pageOrderLtR->setChecked(id == L"PageOrder_LtR");
+    pageOrderRtL->setChecked(id == L"PageOrder_RtL");
     if (id == L"PageOrder_LtR") apply(Quil::State::Transition("PageOrder", "L2R"));
     else if (id == L"PageOrder_RtL") apply(Quil::State::Transition("PageOrder", "R2L"));
 }

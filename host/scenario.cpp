@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <limits>
 #include <filesystem>
-#include <fstream>
 #include <locale>
 #include <ostream>
 #include <sstream>
@@ -347,9 +346,6 @@ int wholeNumber(const std::string& word, const char* what) {
         numberIn(word, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), what));
 }
 
-// Passwords, clear or coded (the coding is no encryption), are never shown:
-// a value that is set prints as stars, so that a run's output can be kept
-// and passed on. The tickets themselves carry them as the format asks.
 // Passwords and department codes, clear or coded (the coding is no
 // encryption), are the settings the stand-in keeps secret; a value that is
 // set prints as stars, so that a run's output can be kept and passed on. A
@@ -755,10 +751,7 @@ void Runner::cmdPrint(const std::vector<std::string>& w) {
         if (path.empty() || path[0] != '/') path = scenarioDir_ + "/" + path;
         const Quil::File file(path);
         if (!file.exists()) {
-            // Named as the scenario wrote it: the scratch folder differs per run.
-            std::string shown = w[2];
-            if (!scratch_.empty() && shown.rfind(scratch_, 0) == 0) shown = "@tmp" + shown.substr(scratch_.size());
-            out_ << "no file " << shown << "\n";
+            out_ << "no file " << shownPath(w[2]) << "\n";
         } else {
             const std::string text = file.read();
             out_ << text;

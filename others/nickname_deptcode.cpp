@@ -29,6 +29,13 @@ bool admittedInDeptCode(wchar_t c) {
 
 }  // namespace
 
+std::wstring OthersPlugin::DefaultNickName() const {
+    std::wstring name = GetCurrentUserName();
+    const Quil::PrinterValue alias(Quil::PrinterKey(configText("quillnest.printer.name")), "ALIAS");
+    if (alias.exists()) name = alias.getString();
+    return name;
+}
+
 void OthersPlugin::OnNickNameChanged(ModelSelectionChange& e) {
     UIHost& host = uiHost();
     auto box = mapped<XUL::TextBox>(textBoxes, kNickNameBox);
@@ -48,9 +55,7 @@ void OthersPlugin::OnNickNameChanged(ModelSelectionChange& e) {
             host.ApplyTransition(t, false, true);
             return;
         }
-        std::wstring name = GetCurrentUserName();
-        const Quil::PrinterValue alias(printer, "ALIAS");
-        if (alias.exists()) name = alias.getString();
+        const std::wstring name = DefaultNickName();
         if (box) box->setText(name);
         host.ApplyTransition(Transition("NickName", Quil::Property(name)), false, true);
         return;

@@ -150,6 +150,9 @@ private:
     // user who has chosen none, as restoring defaults applies them.
     void ApplySnmpCustomisationDefault(const Quil::Properties& customisation);
     void ApplyDefaultNickName();
+    // The nickname of a user who has chosen none: the printer's alias, else
+    // the user's name.
+    std::wstring DefaultNickName() const;
     // The default profile's two-sided choice, when it has one.
     void ApplyDefaultProfileDuplex();
     // The host configuration value as text; empty when it is not set (the

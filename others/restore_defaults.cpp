@@ -5,7 +5,7 @@
 #include "quil/exception.h"
 #include "quil/services/file.h"
 #include "quil/services/printer.h"
-#include "sdk/user_name.h"
+#include "sdk/regions.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void OthersPlugin::RestoreAllDefaults() {
         std::string sides = "None";
         if (mode == "Duplex") sides = "LongEdge";
         else if (mode == "Simplex") sides = "None";
-        else if (region == "europe" || region == "invalid" || !host.GetDevice()) sides = "LongEdge";
+        else if (isDuplexOnInRegion(region) || !host.GetDevice()) sides = "LongEdge";
         // Another region with a device present: one-sided, as the Finishing
         // tab's own default duplexing decides its like case.
         host.ApplyTransition(Transition("_2SidePrinting", Quil::Property(sides)), false, true);
@@ -93,13 +93,8 @@ void OthersPlugin::ApplySnmpCustomisationDefault(const Quil::Properties& customi
 void OthersPlugin::ApplyDefaultNickName() {
     UIHost& host = uiHost();
     if (host.GetModel()->GetOption("NickName").text() != "????") return;
-    std::wstring name = GetCurrentUserName();
-    const Quil::PrinterValue alias(Quil::PrinterKey(configText("quillnest.printer.name")), "ALIAS");
-    if (alias.exists()) name = alias.getString();
-    auto box = textBoxes.find(kNickNameBox);
-    if (box != textBoxes.end()) {
-        if (SmartPtr<Quil::XUL::TextBox> text{box->second}) text->setText(name);
-    }
+    const std::wstring name = DefaultNickName();
+    if (auto box = mapped<Quil::XUL::TextBox>(textBoxes, kNickNameBox)) box->setText(name);
     host.ApplyTransition(Transition("NickName", Quil::Property(name)), false, true);
 }
 

@@ -94,28 +94,24 @@ void Model::check() const {
         }
     }
 
-    std::set<std::string> dialogs;
-    for (const auto& d : description_.dialogs) {
-        if (d.name.empty()) fail("a dialog has no name");
-        if (!dialogs.insert(d.name).second) fail("dialog " + quoted(d.name) + " is declared twice");
-        std::set<std::string> members;
-        for (const auto& m : d.members) {
-            if (!features.count(m)) fail("dialog " + quoted(d.name) + " names the unknown feature " + quoted(m));
-            if (!members.insert(m).second) fail("dialog " + quoted(d.name) + " names feature " + quoted(m) + " twice");
+    // Dialogs and groups name features alike: each once, with known members, each member once.
+    const auto checkNamed = [&](const std::vector<Group>& named, const std::string& word) {
+        std::set<std::string> names;
+        for (const auto& g : named) {
+            if (g.name.empty()) fail("a " + word + " has no name");
+            if (word == "group" && g.name == kAllGroup)
+                fail("group " + quoted(kAllGroup) + " stands for every feature and cannot be declared");
+            if (!names.insert(g.name).second) fail(word + " " + quoted(g.name) + " is declared twice");
+            std::set<std::string> members;
+            for (const auto& m : g.members) {
+                if (!features.count(m)) fail(word + " " + quoted(g.name) + " names the unknown feature " + quoted(m));
+                if (!members.insert(m).second)
+                    fail(word + " " + quoted(g.name) + " names feature " + quoted(m) + " twice");
+            }
         }
-    }
-
-    std::set<std::string> groups;
-    for (const auto& g : description_.groups) {
-        if (g.name.empty()) fail("a group has no name");
-        if (g.name == kAllGroup) fail("group " + quoted(kAllGroup) + " stands for every feature and cannot be declared");
-        if (!groups.insert(g.name).second) fail("group " + quoted(g.name) + " is declared twice");
-        std::set<std::string> members;
-        for (const auto& m : g.members) {
-            if (!features.count(m)) fail("group " + quoted(g.name) + " names the unknown feature " + quoted(m));
-            if (!members.insert(m).second) fail("group " + quoted(g.name) + " names feature " + quoted(m) + " twice");
-        }
-    }
+    };
+    checkNamed(description_.dialogs, "dialog");
+    checkNamed(description_.groups, "group");
 
     for (const auto& r : description_.rules) {
         auto it = features.find(r.feature);
