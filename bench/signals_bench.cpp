@@ -22,13 +22,15 @@
 namespace {
 
 constexpr double kLimit = 2.0;
-constexpr std::size_t kAllocationFreeSlots = 16;
 
 // A handler's argument as controls send them: small, copied per slot.
 struct Click {
     int index = 0;
     const void* sender = nullptr;
 };
+
+// Emission keeps this many slots on the stack.
+constexpr std::size_t kAllocationFreeSlots = Quil::Signal<Click>::kInlineSlots;
 
 class Receiver : public Quil::SignalTarget {
 public:

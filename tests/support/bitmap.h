@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/little_endian.h"
+
 namespace testbitmap {
 
 struct Fields {
@@ -18,15 +20,8 @@ struct Fields {
     std::int64_t sizeShift = 0;      // bytes added to (or cut from) the end
 };
 
-inline void put16(std::string& s, std::uint32_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-
-inline void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
+using little_endian::put16;
+using little_endian::put32;
 
 inline std::string make(const Fields& f = {}) {
     const std::uint32_t pixelsAt = static_cast<std::uint32_t>(14 + f.headerSize + f.pixelsAtShift);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/little_endian.h"
+
 namespace zip_test {
 
 struct ZipEntry {
@@ -27,14 +29,8 @@ inline std::uint32_t crc32(const std::string& s) {
 
 inline std::string zipBytes(const std::vector<ZipEntry>& entries) {
     std::string out, central;
-    const auto put16 = [](std::string& s, std::uint32_t v) {
-        s += static_cast<char>(v & 0xFF);
-        s += static_cast<char>((v >> 8) & 0xFF);
-    };
-    const auto put32 = [&](std::string& s, std::uint32_t v) {
-        put16(s, v & 0xFFFF);
-        put16(s, v >> 16);
-    };
+    using little_endian::put16;
+    using little_endian::put32;
     for (const auto& e : entries) {
         const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
         const std::uint32_t crc = crc32(e.data);
