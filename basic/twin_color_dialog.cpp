@@ -3,6 +3,7 @@
 #include <string>
 
 #include "basic/list_choice.h"
+#include "basic/require_control.h"
 #include "quil/exception.h"
 #include "quil/strings.h"
 #include "quil/xul/list_data.h"
@@ -20,8 +21,7 @@ TwinColorDialog::TwinColorDialog(UIHost* uiHost, SmartPtr<XUL::GUI> parentGui, i
     if (!root) throw Exception(std::string(kPage) + " is not a dialog page");
     root->accepted.connect(this, &TwinColorDialog::OnAccept);
     root->cancelled.connect(this, &TwinColorDialog::OnCancel);
-    list = SmartPtr<XUL::ComboBox>(dialog->findControl(kList));
-    if (!list) throw Exception(std::string(kPage) + " has no combo box \"" + narrow(kList) + "\"");
+    list = RequireControl<XUL::ComboBox>(dialog, kList, kPage);
     list->selectionChanged.connect(this, &TwinColorDialog::OnColorModeSelected);
     model->SelectionChanged("ColorRenderMode").connect(this, &TwinColorDialog::OnColorRenderModeChanged);
     model->EnableChanged("ColorRenderMode").connect(this, &TwinColorDialog::OnColorRenderModeEnableChanged);

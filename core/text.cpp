@@ -30,6 +30,14 @@ double ToDouble(const std::wstring& text) {
     return value;
 }
 
+std::optional<double> TryToDouble(const std::wstring& text) {
+    try {
+        return ToDouble(text);
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
+}
+
 std::wstring ToWString(unsigned int value) {
     std::wostringstream out;
     out.imbue(std::locale::classic());

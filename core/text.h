@@ -1,6 +1,7 @@
 #pragma once
 // Text to number conversions and case folding, with the classic conventions:
 // decimal digits, a point as decimal separator, no grouping.
+#include <optional>
 #include <string>
 
 // Reads one integer the way a stream reads it; 0 when none can be read or it
@@ -11,6 +12,9 @@ int ToInt(const std::string& text);
 // Reads one double; raises std::ios_base::failure when the text holds none.
 // Characters after the number are ignored.
 double ToDouble(const std::wstring& text);
+// The same without raising: none when the text holds no number (for text a
+// person types, where that is no error).
+std::optional<double> TryToDouble(const std::wstring& text);
 
 // Decimal text of an unsigned number; empty if the stream fails.
 std::wstring ToWString(unsigned int value);

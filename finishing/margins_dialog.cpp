@@ -1,6 +1,7 @@
 #include "finishing/margins_dialog.h"
 
 #include <ios>
+#include <optional>
 #include <utility>
 
 #include "core/text.h"
@@ -78,17 +79,13 @@ void MarginsDialog::apply(const Quil::State::Transition& t) { host->ApplyTransit
 
 void MarginsDialog::OnMarginChanged(SmartPtr<XUL::TextChangeEventArg> e) {
     const std::string id = Quil::narrow(e->getSource()->getId());
-    double value = 0;
-    try {
-        value = ToDouble(e->getText());
-    } catch (const std::ios_base::failure&) {
-        // Text that is no number (an emptied box) writes nothing; the
-        // stored margin stays.
-        return;
-    }
+    // Text that is no number (an emptied box) writes nothing; the stored
+    // margin stays.
+    const std::optional<double> value = TryToDouble(e->getText());
+    if (!value) return;
     if (!typed && id == "CustomMarginLeft") return;
     const bool inch = host->GetModel()->GetOption("CustomMarginUnit") == "INCH";
-    apply(Quil::State::Transition(id, TypedMicrometres(value, inch)));
+    apply(Quil::State::Transition(id, TypedMicrometres(*value, inch)));
     typed = false;
 }
 
