@@ -47,10 +47,6 @@ bool blank(const char* s) {
     return true;
 }
 
-bool same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
 // The refusals pugixml does not make, looked for in the text itself before
 // it is read: a zero byte (the text would end early), and a character
 // reference to no character (zero, a surrogate, past U+10FFFF), which
@@ -217,7 +213,7 @@ private:
             return it == latest_.end() ? nullptr : scope_[static_cast<std::size_t>(it->second)].ns;
         }
         for (auto it = scope_.rbegin(); it != scope_.rend(); ++it)
-            if (same(it->prefix, prefix)) return it->ns;
+            if (it->prefix == prefix) return it->ns;
         return nullptr;
     }
     const std::string& resolve(std::string_view prefix, bool element) {
@@ -227,9 +223,9 @@ private:
         if (prefix.empty() && !element) return none();
         // Most names of a document share a prefix or two: the last answer is
         // kept while the bindings stay as they are.
-        if (last_.ns && last_.generation == generation_ && same(last_.prefix, prefix)) return *last_.ns;
+        if (last_.ns && last_.generation == generation_ && last_.prefix == prefix) return *last_.ns;
         const std::string* ns;
-        if (same(prefix, "xml")) ns = &xml;
+        if (prefix == "xml") ns = &xml;
         else if (const std::string* b = bound(prefix)) ns = b;
         else if (context_) ns = &detail::internNamespace(context_->lookupNamespace(prefix));
         else ns = &none();
@@ -281,7 +277,7 @@ void ParsedDocument::checkRepeats(const pugi::xml_node& e, std::uint32_t first, 
         for (std::uint32_t i = first + 1; i < first + count; ++i) {
             const std::string_view name = qualified(attributes[i]);
             for (std::uint32_t j = first; j < i; ++j)
-                if (same(qualified(attributes[j]), name)) repeated(name);
+                if (qualified(attributes[j]) == name) repeated(name);
         }
         return;
     }
@@ -313,8 +309,8 @@ std::uint32_t ParsedDocument::element(const pugi::xml_node& e, std::size_t depth
         v.value = a.value();
         v.ns = &none();
         if (namespaces && an[0] == 'x') {
-            if (same(v.prefix, "xmlns")) bind(v.name, v.value);
-            else if (v.prefix.empty() && same(v.name, "xmlns")) bind(std::string_view(), v.value);
+            if (v.prefix == "xmlns") bind(v.name, v.value);
+            else if (v.prefix.empty() && v.name == "xmlns") bind(std::string_view(), v.value);
         }
     }
     const std::uint32_t count = static_cast<std::uint32_t>(attributes.size()) - first;
@@ -322,7 +318,7 @@ std::uint32_t ParsedDocument::element(const pugi::xml_node& e, std::size_t depth
     // Declarations anywhere in the tag bind its names.
     for (std::uint32_t i = first; i < first + count; ++i) {
         AttributeView& v = attributes[i];
-        if (!v.prefix.empty() && !same(v.prefix, "xmlns")) v.ns = &resolve(v.prefix, false);
+        if (!v.prefix.empty() && v.prefix != "xmlns") v.ns = &resolve(v.prefix, false);
     }
     {
         Item& it = items[index];
