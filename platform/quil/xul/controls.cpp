@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 
+#include "quil/number_text.h"
 #include "quil/property.h"
 #include "quil/strings.h"
 #include "quil/xul/gui.h"
@@ -174,7 +175,7 @@ FloatTextBox::~FloatTextBox() = default;
 
 float FloatTextBox::getFloatValue() const {
     double v = 0;
-    if (!Property::parseDouble(narrow(getValue()), v)) return 0.0f;
+    if (ReadDouble(getValue(), v) != NumberRead::Read) return 0.0f;
     return static_cast<float>(v);
 }
 
