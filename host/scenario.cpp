@@ -522,7 +522,13 @@ void Runner::cmdAttach(const std::vector<std::string>& w) {
     createPlugins();
     for (auto& p : plugins_) p->AttachGUI(gui_);
     gui_->notifyLoaded();
-    if (gui_->getRootElement()) gui_->show();
+    // The tabs show the stored settings before the document is shown; a
+    // document without tabs ("PrePrint", an unknown mode) has no controls to
+    // tell.
+    if (gui_->getRootElement()) {
+        host_->AnnounceSettings();
+        gui_->show();
+    }
 }
 
 XUL::UserAgent Runner::user() {
