@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "basic/model_family.h"
 #include "basic/tab_paper_dialog.h"
 #include "quil/dom/node.h"
 #include "quil/event_arg.h"
@@ -144,7 +145,7 @@ public:
     void RestorePrivatePrintPassword(Quil::Property& settings);
     // The steps of ConvertFromPrintTicket, on a ticket already checked.
     void readBack(const Quil::SmartPtr<Quil::Dom::Node>& ticket, Quil::Property& settings,
-                  const class ModelFamilies& families);
+                  const ModelFamilies& families);
 
     // Members, in the order their destruction relies on (last destroyed first).
     Quil::SmartPtr<TabPaperDialog> tabPaperDialog;
@@ -165,6 +166,8 @@ public:
     Quil::SmartPtr<Quil::XUL::Button> colourDetails;
     std::vector<Form> customPapers;
     Quil::PrinterKey printerKey;
+    // The package's model families, read by the first ticket read back.
+    ModelFamiliesCache modelFamilies;
     MainDialogHelper mainDialog;
     std::string colorRenderMode;
     CommonProfileBox profileBox;
