@@ -98,6 +98,9 @@ public:
     void OnPaperSourceTabPaperCheck(ModelSelectionChange& e);
     void OnTabPaperRequested(Quil::EventArg<Quil::XUL::Visible> e);
     void OnLoadProfile(LoadProfileEventArg e);
+    // After an import: the tab paper store held is dropped, so that the
+    // imported one is read at the next need.
+    void ForgetTabPaperStore();
     void OnSetDefaults(SetDefaultsEventArg e);
     // Posts tabPaperRequested through the "PaperType" box's peer; nothing
     // when the box has no native peer.

@@ -153,6 +153,7 @@ void BasicPlugin::RelabelCustomPaperEntries() {
 
 void BasicPlugin::OnSettingsImported(ImportExportEventArg) {
     UIHost& host = uiHost();
+    ForgetTabPaperStore();
     ReloadCustomPapers();
     auto original = ListOf(originalPaperSize), print = ListOf(printPaperSize);
     // Before the tab was loaded there are no lists to rebuild.
