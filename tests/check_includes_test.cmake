@@ -13,19 +13,9 @@ put(platform/controls/quil/services/stand_in.h "#pragma once\n#include \"quil/ba
 put(core/text.h "#pragma once\n#include <string>\n#include \"quil/base.h\"")
 put(core/text.cpp "#include \"core/text.h\"\n#include \"sdk/model.h\"")
 
-function(run_check expect_ok)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -P ${CHECK}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expect_ok AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "a clean tree failed the check:\n${out}${err}")
-  endif()
-  if(NOT expect_ok AND rc EQUAL 0)
-    message(FATAL_ERROR "a faulty tree passed the check:\n${out}${err}")
-  endif()
-  set(report "${out}${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check_support.cmake)
 
-run_check(TRUE)
+run_check(TRUE ${WORK})
 
 put(basic/basic_plugin.cpp "#include <pugixml.hpp>
 #include \"quil/services/stand_in.h\"
@@ -34,8 +24,8 @@ put(basic/basic_plugin.cpp "#include <pugixml.hpp>
 #include \"core/text.h\"")
 put(platform/quil/host.h "#pragma once\n#include \"quil/services/stand_in.h\"")
 put(platform/quil/host.cpp "#include \"basic/basic_plugin.h\"\n#include \"core/text.h\"")
-run_check(FALSE)
-foreach(expected
+run_check(FALSE ${WORK})
+expect_reported("${report}"
     "basic/basic_plugin.cpp: <pugixml.hpp> is not a standard library header"
     "basic/basic_plugin.cpp: \"quil/services/stand_in.h\" is a stand-in control"
     "basic/basic_plugin.cpp: \"quil/xul/internal.h\" is private to the stand-in"
@@ -43,13 +33,5 @@ foreach(expected
     "platform/quil/host.h: an interface header includes the control \"quil/services/stand_in.h\""
     "platform/quil/host.cpp: \"basic/basic_plugin.h\" is not a platform header"
     "platform/quil/host.cpp: the stand-in includes the product's \"core/text.h\"")
-  string(FIND "${report}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the check did not report: ${expected}\nit said:\n${report}")
-  endif()
-endforeach()
-string(FIND "${report}" "core/text.cpp" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "the check reported a clean file:\n${report}")
-endif()
+expect_not_reported("${report}" "core/text.cpp" "reported a clean file")
 file(REMOVE_RECURSE ${WORK})
