@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "basic/paper_rules.h"
-#include "basic/require_control.h"
+#include "core/controls.h"
 #include "quil/exception.h"
 #include "quil/services/printer.h"
 #include "quil/services/system.h"

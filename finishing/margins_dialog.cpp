@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "basic/require_control.h"
+#include "core/controls.h"
 #include "core/text.h"
 #include "finishing/margin_units.h"
 #include "quil/exception.h"
