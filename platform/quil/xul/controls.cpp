@@ -216,7 +216,7 @@ void FloatTextBox::setValue(float value) { setText(fixedText(value, decimals_));
 std::wstring FloatTextBox::committedText(const std::wstring& text) const {
     if (!(minimum_ < maximum_)) return text;
     double v = 0;
-    if (!Property::parseDouble(narrow(text), v)) return text;
+    if (ReadDouble(text, v) != NumberRead::Read) return text;
     if (v < minimum_) return fixedText(minimum_, decimals_);
     if (v > maximum_) return fixedText(maximum_, decimals_);
     return text;
