@@ -441,14 +441,14 @@ std::string Archive::read(std::string_view wanted, std::uint64_t limit) const {
             continue;
         }
         std::string out;
+        if (limit == 0) return out;
         char buffer[16 * 1024];
         for (;;) {
             const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
             if (n < 0) refuse(file_, "cannot be read: " + errorOf(a.get()));
             if (n == 0) return out;
-            if (out.size() + static_cast<std::size_t>(n) > limit)
-                refuse(file_, "holds " + name + " of more than " + std::to_string(limit) + " bytes");
-            out.append(buffer, static_cast<std::size_t>(n));
+            out.append(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(n, limit - out.size())));
+            if (out.size() == limit) return out;
         }
     }
     refuse(file_, "holds no file " + shown(wanted));

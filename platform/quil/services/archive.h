@@ -75,9 +75,9 @@ public:
     bool exists(std::wstring_view name) const;
     // Unpacks the whole archive into the folder (created when missing).
     void extract(const File& folder) const;
-    // The bytes of one file entry, read from the archive without unpacking
-    // anything; ArchiveError when there is no such file or it holds more
-    // than `limit` bytes.
+    // The first `limit` bytes (or fewer) of one file entry, read from the
+    // archive without unpacking anything; ArchiveError when there is no such
+    // file.
     std::string read(std::string_view name, std::uint64_t limit) const;
 
     // The entries, sorted by name; folders end with '/'.
