@@ -66,6 +66,7 @@ struct PackageCase {
     const char* paperSize;
     std::array<float, 4> margins;  // left, right, top, bottom
 };
+CASE_PRINTS_ITS_NAME(PackageCase)
 
 const PackageCase kPackageCases[] = {
     {"default model, A4", "EX-PERO", "A4", {4.2f, 4.2f, 4.2f, 4.2f}},
@@ -136,6 +137,7 @@ struct EntryCase {
     const char* body;  // inside the root
     std::vector<std::array<const char*, 3>> entries;  // section, key, text ("(absent)": not written)
 };
+CASE_PRINTS_ITS_NAME(EntryCase)
 
 const EntryCase kEntryCases[] = {
     {"the model's entry",
@@ -202,6 +204,7 @@ struct LookupCase {
     const char* body;
     std::array<float, 4> margins;
 };
+CASE_PRINTS_ITS_NAME(LookupCase)
 
 const LookupCase kLookupCases[] = {
     {"4200 on every side", R"(<DriverMargin PaperSize="A4" left="4200" right="4200" top="4200" bottom="4200"/>)",
@@ -231,6 +234,7 @@ struct MissingCase {
     const char* body;  // the EX-PERO entries; no table at all when null
     std::array<float, 4> margins;
 };
+CASE_PRINTS_ITS_NAME(MissingCase)
 
 const MissingCase kMissingCases[] = {
     {"no table loaded", nullptr, {4.2f, 4.2f, 4.2f, 4.2f}},
@@ -275,6 +279,7 @@ struct DamagedTableCase {
     const char* name;
     std::string text;
 };
+CASE_PRINTS_ITS_NAME(DamagedTableCase)
 
 const DamagedTableCase kDamagedTableCases[] = {
     {"empty", ""},

@@ -60,6 +60,7 @@ struct SizeCase {
     const char* manualScale;
     const char* scaleType;
 };
+CASE_PRINTS_ITS_NAME(SizeCase)
 
 const SizeCase kSizeCases[] = {
     {"A4 on A3", "A4", "A3", "None", "None", "0", "137", "143", kFit},
@@ -164,6 +165,7 @@ struct RoundingCase {
     const char* nin1;
     const char* percentage;
 };
+CASE_PRINTS_ITS_NAME(RoundingCase)
 
 // Custom papers without any margin, so that the ratio is the sizes' own.
 const RoundingCase kRoundingCases[] = {
@@ -208,6 +210,7 @@ struct CustomPaperCase {
     Pairs handed;  // the pairs of the custom paper transition, none when empty
     bool scaled;
 };
+CASE_PRINTS_ITS_NAME(CustomPaperCase)
 
 const Pairs kOutputHanded = {{"CustomPrintPaperSizeWidth", "250500"},
                              {"CustomPrintPaperSizeHeight", "350700"},
@@ -293,6 +296,7 @@ struct EmptyAreaCase {
     const char* squareScale;
     const char* manualScale;
 };
+CASE_PRINTS_ITS_NAME(EmptyAreaCase)
 
 const Pairs kNoCustomMargin = {
     {"CustomMarginLeft", "0"}, {"CustomMarginRight", "0"}, {"CustomMarginTop", "0"}, {"CustomMarginBottom", "0"}};
@@ -376,6 +380,7 @@ struct ScaleValueCase {
     const char* after;
     bool recalculated;
 };
+CASE_PRINTS_ITS_NAME(ScaleValueCase)
 
 const ScaleValueCase kScaleValueCases[] = {
     // While fitting, the fit-to-page percentage (100 for A4 as it is) comes back.

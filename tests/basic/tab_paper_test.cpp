@@ -18,6 +18,7 @@
 #include "quil/peer.h"
 #include "quil/services/file_backing_store_io.h"
 #include "quil/services/stand_in.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ struct RegionCase {
     bool inches;
     const char* unit;
 };
+CASE_PRINTS_ITS_NAME(RegionCase)
 
 struct TabPaperFirstUse : TabPaper, ::testing::WithParamInterface<RegionCase> {};
 
@@ -180,6 +182,7 @@ struct LoadCase {
     const char* a4Stock;    // A4Tab's stock after the load
     const char* a4Shift;
 };
+CASE_PRINTS_ITS_NAME(LoadCase)
 
 struct TabPaperLoad : TabPaper, ::testing::WithParamInterface<LoadCase> {};
 
@@ -230,6 +233,7 @@ struct PrinterDataCase {
     const char* printer;  // "quillnest.printer.name"; only "P1" has driver data
     bool copied;
 };
+CASE_PRINTS_ITS_NAME(PrinterDataCase)
 
 struct TabPaperPrinterData : TabPaper, ::testing::WithParamInterface<PrinterDataCase> {};
 
@@ -270,6 +274,7 @@ struct CopyCase {
     bool inches;
     const char* stored;
 };
+CASE_PRINTS_ITS_NAME(CopyCase)
 
 struct TabPaperCopy : TabPaper, ::testing::WithParamInterface<CopyCase> {};
 
@@ -320,6 +325,7 @@ struct NameCase {
     const wchar_t* application;
     const wchar_t* file;
 };
+CASE_PRINTS_ITS_NAME(NameCase)
 
 struct TabPaperApplicationFile : TabPaper, ::testing::WithParamInterface<NameCase> {};
 
@@ -373,6 +379,7 @@ struct PresetCase {
     const char* shift;
     bool extensionEnabled;
 };
+CASE_PRINTS_ITS_NAME(PresetCase)
 
 struct TabPaperPreset : TabPaper, ::testing::WithParamInterface<PresetCase> {};
 
@@ -433,6 +440,7 @@ struct GreyCase {
     std::vector<bool> greyed;  // per item, in the page's order
     const wchar_t* selected;   // the section's default stock, or none
 };
+CASE_PRINTS_ITS_NAME(GreyCase)
 
 struct TabPaperGrey : TabPaper, ::testing::WithParamInterface<GreyCase> {};
 
@@ -475,6 +483,7 @@ struct UnitCase {
     const wchar_t* shiftRange;
     const wchar_t* checked;
 };
+CASE_PRINTS_ITS_NAME(UnitCase)
 
 struct TabPaperUnits : TabPaper, ::testing::WithParamInterface<UnitCase> {};
 
@@ -593,6 +602,7 @@ struct DamagedEntryCase {
     const wchar_t* shownExtension;
     const wchar_t* shownShift;
 };
+CASE_PRINTS_ITS_NAME(DamagedEntryCase)
 
 struct TabPaperDamagedEntry : TabPaper, ::testing::WithParamInterface<DamagedEntryCase> {};
 
@@ -664,6 +674,7 @@ struct DrawerCase {
     const char* drawerPaper;
     int shown;
 };
+CASE_PRINTS_ITS_NAME(DrawerCase)
 
 struct TabPaperDrawer : TabPaper, ::testing::WithParamInterface<DrawerCase> {};
 

@@ -211,6 +211,7 @@ struct KrvCase {
     bool pageHasBooklet;
     bool trimmed;
 };
+CASE_PRINTS_ITS_NAME(KrvCase)
 
 const KrvCase kKrvCases[] = {
     {"KRV", "KRV", true, true},
@@ -275,6 +276,7 @@ struct MissingCase {
     const char* message;
     bool borderOfAnotherKind = false;
 };
+CASE_PRINTS_ITS_NAME(MissingCase)
 
 const MissingCase kMissingCases[] = {
     {"no staple list", "Staple", "list box \"Staple\""},

@@ -6,6 +6,7 @@
 
 #include "finishing_fixture.h"
 #include "support/bitmap.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -31,6 +32,7 @@ struct PictureCase {
     const char* list;
     std::vector<Expected> items;
 };
+CASE_PRINTS_ITS_NAME(PictureCase)
 
 struct Pictures : FinishingTab, ::testing::WithParamInterface<PictureCase> {
     void SetUp() override {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "finishing_fixture.h"
 #include "support/test_cases.h"
 
@@ -12,6 +14,7 @@ struct RequiredCase {
     const char* id;
     const char* kind;  // as the refusal names it
 };
+[[maybe_unused]] void PrintTo(const RequiredCase& c, std::ostream* os) { *os << c.id; }
 
 const RequiredCase kRequiredCases[] = {
     {"HolePunch", "list box"},      {"Folding", "list box"},        {"CopyHandling", "list box"},

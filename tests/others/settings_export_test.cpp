@@ -9,6 +9,7 @@
 #include "quil/services/coders.h"
 #include "quil/services/printer.h"
 #include "settings_archive_fixture.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ struct DialogCase {
     const char* pdl;
     const wchar_t* filter;
 };
+CASE_PRINTS_ITS_NAME(DialogCase)
 
 struct ExportDialog : SettingsArchiveFixture, ::testing::WithParamInterface<DialogCase> {};
 
@@ -165,6 +167,7 @@ struct FailingStep {
     std::function<void(SettingsArchiveFixture&)> arrange;
     bool leavesTheHandler;  // otherwise the user is told
 };
+CASE_PRINTS_ITS_NAME(FailingStep)
 
 struct FailingExport : SettingsArchiveFixture, ::testing::WithParamInterface<FailingStep> {};
 

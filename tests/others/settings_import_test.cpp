@@ -8,6 +8,7 @@
 #include "quil/exception.h"
 #include "quil/xul/list_data.h"
 #include "settings_archive_fixture.h"
+#include "support/test_cases.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -90,6 +91,7 @@ struct CheckCase {
     std::vector<std::wstring> messages;
     const char* nickName;  // after the click
 };
+CASE_PRINTS_ITS_NAME(CheckCase)
 
 struct ImportChecks : SettingsImport, ::testing::WithParamInterface<CheckCase> {};
 
@@ -228,6 +230,7 @@ struct FormsCase {
     bool listBefore;  // the tab already has a list (from the custom paper button)
     std::vector<PrinterForm> after;
 };
+CASE_PRINTS_ITS_NAME(FormsCase)
 
 struct ImportedForms : SettingsImport, ::testing::WithParamInterface<FormsCase> {};
 
@@ -258,6 +261,7 @@ struct PapersCase {
     std::vector<std::wstring> messages;
     std::size_t forms;
 };
+CASE_PRINTS_ITS_NAME(PapersCase)
 
 struct ImportedPapers : SettingsImport, ::testing::WithParamInterface<PapersCase> {};
 

@@ -41,6 +41,7 @@ struct LdapRowCase {
     const char* ldapAfter;
     std::vector<std::string> listed;
 };
+CASE_PRINTS_ITS_NAME(LdapRowCase)
 
 const LdapRowCase kLdapRowCases[] = {
     {"LDAP with servers", false, "EX-PERO", "False", "LDAP", "alpha#beta", true, true, true, "alpha",
@@ -132,6 +133,7 @@ struct SnmpCase {
     const char* before;
     const char* after;
 };
+CASE_PRINTS_ITS_NAME(SnmpCase)
 
 const SnmpCase kSnmpCases[] = {
     {"customised, supported, no explicit value", "true", "True", "", "None", "None", "SNMPCommunication"},
@@ -205,6 +207,7 @@ struct DefMenuCase {
     bool mainDocument;
     const char* after;
 };
+CASE_PRINTS_ITS_NAME(DefMenuCase)
 
 const DefMenuCase kDefMenuCases[] = {
     {"a tab of the document", "cmb_DefMenSet_tab_finishing", true, "cmb_DefMenSet_tab_finishing"},

@@ -12,6 +12,7 @@
 #include "quil/exception.h"
 #include "quil/services/archive.h"
 #include "quil/services/file.h"
+#include "support/test_cases.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -157,6 +158,7 @@ struct HostileCase {
     std::vector<ZipEntry> entries;
     ArchiveLimits limits;
 };
+CASE_PRINTS_ITS_NAME(HostileCase)
 
 std::vector<HostileCase> hostileCases() {
     const ZipEntry first{"keep.txt", "replaced", 0100644, true};
