@@ -3,7 +3,7 @@
 #include <string>
 
 #include "basic/basic_plugin.h"
-#include "basic/list_choice.h"
+#include "core/list_choice.h"
 #include "quil/peer.h"
 #include "quil/strings.h"
 

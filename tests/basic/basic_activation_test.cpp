@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "basic/basic_plugin.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "quil/exception.h"
 #include "quil/services/coders.h"
 #include "quil/strings.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "basic/basic_plugin.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "quil/strings.h"
 #include "quil/xul/list_data.h"
 #include "quil/xul/user_agent.h"

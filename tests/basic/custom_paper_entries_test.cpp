@@ -1,11 +1,11 @@
-#include "basic/custom_paper_entries.h"
+#include "forms/custom_paper_entries.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "basic/basic_plugin.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "support/plugin_fixture.h"
 #include "support/test_cases.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "basic/list_choice.h"
+#include "core/list_choice.h"
 #include "basic/tab_paper_dialog.h"
 #include "basic_tab_fixture.h"
 #include "quil/peer.h"

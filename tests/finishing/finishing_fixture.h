@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "basic/basic_plugin.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "finishing/finishing_plugin.h"
 #include "quil/strings.h"
 #include "quil/xul/user_agent.h"

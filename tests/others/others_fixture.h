@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "others/others_plugin.h"
 #include "quil/services/stand_in.h"
 #include "quil/signals.h"
