@@ -49,6 +49,7 @@ void BasicPlugin::RelabelCustomPaperEntries() {
 }
 
 void BasicPlugin::OnSettingsImported(ImportExportEventArg) {
+    ForgetTabPaperStore();
     ReloadCustomPapers();
     RebuildCustomPaperEntriesOnImport(uiHost(), originalPaperSize, printPaperSize, customPapers);
 }

@@ -144,9 +144,9 @@ void FormsListData::AddForm(Form form, Quil::SmartPtr<Quil::XUL::GUI> parent, bo
             Quil::SmartPtr<Quil::XUL::GUI> dialog = parent ? parent->openDialog(kOverwritePage) : nullptr;
             Quil::SmartPtr<Quil::XUL::SubDialog> root = dialog ? Quil::SmartPtr<Quil::XUL::SubDialog>(dialog->getRootElement())
                                                              : nullptr;
-            // Without its question the row cannot be overwritten; the list
-            // stays as it is and the caller learns why.
-            if (!root) throw Quil::Exception("the overwrite question (dlg_overwrite.xul) cannot be shown");
+            // A question that cannot be shown is not an answer to overwrite:
+            // it counts as declined, and the list stays as it is.
+            if (!root) return;
             overwriteConfirmed = false;
             root->accepted.connect(this, &FormsListData::OnOverwriteConfirmed);
             dialog->show();

@@ -28,8 +28,9 @@ using Quil::SmartPtr;
 
 TEST(ModelFamilies, ThePackageListsSeventyModelsInSevenFamilies) {
     SmartPtr<Quil::XUL::Toolkit> toolkit = Quil::XUL::Toolkit::create(QUIL_PACKAGE_DIR);
-    const ModelFamilies& table = ModelFamilies::ofPackage(*toolkit);
-    EXPECT_EQ(&table, &ModelFamilies::ofPackage(*toolkit));  // read once
+    ModelFamiliesCache cache;
+    const ModelFamilies& table = cache.of(*toolkit);
+    EXPECT_EQ(&table, &cache.of(*toolkit));  // read once
     struct Count {
         int models = 0, partner = 0;
     };

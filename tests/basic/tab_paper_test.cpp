@@ -695,6 +695,59 @@ INSTANTIATE_TEST_SUITE_P(Models, TabPaperDrawer,
                                            DrawerCase{"no_tab_paper", "Universal", "A4", 0}),
                          CaseName());
 
+// A drawer chosen by the model (a profile, defaults, a ticket) while the
+// output size is no tab size: the dialog opens for the drawer's tab size,
+// and accepting writes that size's stock, never a section of the output
+// size.
+TEST_F(TabPaper, ADrawerOfTabPaperUnderAnotherOutputSizeOpensTheDialogForTheDrawersSize) {
+    attach();
+    set("ModelSelection", "Universal");
+    set("Drawer2_PaperSize", "A4Tab");
+    choose(L"PrintPaperSize", L"A3");
+    std::wstring stockShown;
+    script({look([&](XUL::GUI& d) {
+               auto item = ListOf(in<XUL::ComboBox>(d, L"TabPaperManufacturer"))->selectedItem();
+               stockShown = item ? item->getValue() : L"(none)";
+           })},
+           true);
+    set("PaperSource", "Drawer2");
+    Quil::XUL::Peer::processEvents();
+    EXPECT_EQ(dialogsShown(), 1);
+    EXPECT_EQ(stockShown, L"KOKUYO-A4-S");
+    ASSERT_TRUE(plugin->tabPaperDialog);
+    EXPECT_EQ(plugin->tabPaperDialog->section, "A4Tab");
+    EXPECT_FALSE(plugin->tabPaperDialog->store.find("A3"));
+    EXPECT_EQ(option("PrintPaperSize"), "A3");
+    EXPECT_EQ(option("TabPaperManufacturer"), "KOKUYO-A4-S");
+    EXPECT_EQ(option("TabPaperExtension"), "12000");
+    EXPECT_EQ(option("TabPaperUnits"), "MilliMeter");
+}
+
+// An import unpacks its own store over the file while the tab holds the one
+// it read before: the tab takes the imported one, which the next tab change
+// keeps and the dialog shows.
+TEST_F(TabPaper, AfterAnImportTheTabReadsTheImportedStore) {
+    attach();
+    script({}, false);
+    choose(L"PrintPaperSize", L"A4Tab");
+    ASSERT_TRUE(plugin->tabPaperDialog);
+    choose(L"PrintPaperSize", L"A4");
+    writeStore(mainFile(), "A4Tab", entries("KING-JIM-A4-S", "12000", "5000", "Inch"));
+    host->settingsImported.emit(ImportExportEventArg(L"archive.cfp"));
+    host->profileLoaded.emit(LoadProfileEventArg(true));
+    user().selectTab(L"tab_others");
+    user().selectTab(L"tab_basic");
+    EXPECT_EQ(sectionOf(readStore(mainFile()), "A4Tab"), entries("KING-JIM-A4-S", "12000", "5000", "Inch"));
+    std::wstring stockShown;
+    script({look([&](XUL::GUI& d) {
+               auto item = ListOf(in<XUL::ComboBox>(d, L"TabPaperManufacturer"))->selectedItem();
+               stockShown = item ? item->getValue() : L"(none)";
+           })},
+           false);
+    choose(L"PrintPaperSize", L"A4Tab");
+    EXPECT_EQ(stockShown, L"KING-JIM-A4-S");
+}
+
 TEST_F(TabPaper, NoRequestWhenThePaperTypeBoxHasNoNativePeer) {
     attach(false);
     plugin->PostTabPaperRequest();

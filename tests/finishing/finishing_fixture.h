@@ -160,6 +160,17 @@ struct FinishingTab : PluginFixture {
         host->setGUI(gui);
     }
 
+    // After usePages: a dialog page of the package served with the element
+    // of one id renamed, as in a damaged package.
+    void useDialogPageWithout(const std::string& file, const std::string& id) {
+        std::string page = readFile(QUIL_PACKAGE_DIR "/base/content/" + file);
+        const std::string attribute = "id=\"" + id + "\"";
+        const auto at = page.find(attribute);
+        ASSERT_NE(at, std::string::npos) << file << " has no " << id;
+        page.replace(at, attribute.size(), "id=\"" + id + "_renamed\"");
+        writeFile(packageCopy / "base/content" / file, page);
+    }
+
     // The document with only this tab's page wired, so that what the tests
     // see is this plugin's doing.
     void attach(bool withOthersPage = false) {
