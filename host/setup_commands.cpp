@@ -180,7 +180,13 @@ void attach(Session& s, const Words& w) {
     s.createPlugins();
     for (auto& p : s.plugins) p->AttachGUI(s.gui);
     s.gui->notifyLoaded();
-    if (s.gui->getRootElement()) s.gui->show();
+    // The tabs show the stored settings before the document is shown; a
+    // document without tabs ("PrePrint", an unknown mode) has no controls to
+    // tell.
+    if (s.gui->getRootElement()) {
+        s.host->AnnounceSettings();
+        s.gui->show();
+    }
 }
 
 void mainDocument(Session& s, const Words& w) {

@@ -110,11 +110,12 @@ TEST_F(BasicControls, CopiesTypedReachTheModelAndTheModelsCopiesShowInTheBox) {
     host->clearTransitionLog();
     user().type(L"NumberOfCopies", L"12");
     EXPECT_EQ(applied(), (std::vector<Pairs>{{{"NumberOfCopies", "12"}}}));
-    // Past the range but within the length: the box sends what was typed.
+    // Past the range but within the length: the box commits its minimum.
     user().type(L"NumberOfCopies", L"0");
-    EXPECT_EQ(option("NumberOfCopies"), "0");
+    EXPECT_EQ(option("NumberOfCopies"), "1");
+    EXPECT_EQ(text(L"NumberOfCopies"), L"1");
     EXPECT_THROW(user().type(L"NumberOfCopies", L"1000"), Quil::Exception);
-    EXPECT_EQ(option("NumberOfCopies"), "0");
+    EXPECT_EQ(option("NumberOfCopies"), "1");
     announce({{"MaxNumCopies", "_9999"}});
     user().type(L"NumberOfCopies", L"1000");
     EXPECT_EQ(option("NumberOfCopies"), "1000");

@@ -113,8 +113,10 @@ TEST_F(DriverMargins, ThePackageTableCoversEveryPaperSizeOfTheDefaultModel) {
 
 TEST_F(DriverMargins, EachLookupReadsItsOwnPaperSize) {
     loadPackageTable();
-    set("PaperSize", "A4");
+    // The sheet follows the output size, not the document's.
+    set("PrintPaperSize", "A4");
     set("OriginalPaperSize", "EnvelopeDL");
+    ASSERT_EQ(model().GetOption("PaperSize").text(), "A4");
     EXPECT_EQ(paperSizeMargins(), (std::array<float, 4>{4.2f, 4.2f, 4.2f, 4.2f}));
     EXPECT_EQ(originalPaperSizeMargins(), (std::array<float, 4>{5, 5, 6, 6}));
 }

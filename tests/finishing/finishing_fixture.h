@@ -176,6 +176,7 @@ struct FinishingTab : PluginFixture {
     void attach(bool withOthersPage = false) {
         attachWithoutLoading(withOthersPage);
         gui->notifyLoaded();
+        host->AnnounceSettings();
         gui->show();
     }
     void attachWithoutLoading(bool withOthersPage = false) {

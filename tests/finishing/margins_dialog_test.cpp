@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Edits, MarginsWriteBack,
                                                      "INCH",
                                                      [](MarginsDialogTest&, XUL::UserAgent& u) {
                                                          u.type(L"CustomMarginLeft", L"0.17");
-                                                         u.type(L"CustomMarginTop", L"0.165");
+                                                         u.type(L"CustomMarginTop", L"0.205");
                                                      },
-                                                     {{{"CustomMarginLeft", "4318"}}, {{"CustomMarginTop", "4191"}}}},
+                                                     {{{"CustomMarginLeft", "4318"}}, {{"CustomMarginTop", "5207"}}}},
                                            WriteCase{
                                                "TypedMillimetres",
                                                "MM",

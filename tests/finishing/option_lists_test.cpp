@@ -308,9 +308,10 @@ TEST_P(BookletPaper, ChoosingBookletFitsThePaperFirst) {
     const BookletCase& c = GetParam();
     set("_2SidePrinting", "None");
     store("ModelSelection", c.modelSelection);
-    set("PaperSize", c.paperSize);
     set("PrintPaperSize", c.printPaperSize);
     set("OriginalPaperSize", c.originalPaperSize);
+    // A sheet that its sizes would not make, as a ticket may leave it.
+    store("PaperSize", c.paperSize);
     host->clearTransitionLog();
 
     user().choose(L"_2SidePrinting", L"Booklet");

@@ -273,8 +273,9 @@ TEST_F(Wiring, ACorvinaHasNoLetterheadButTheBoxStaysConnected) {
                                 R"(<entry name="ModelSelection" value="EX-CORVINA"/>)"}}));
     attachTab();
     auto letterHead = control<XUL::CheckBox>("ePTKWJobLetterHead");
+    // Hidden, so out of reach; the permissions told at opening enable it.
     EXPECT_FALSE(letterHead->isVisible());
-    EXPECT_FALSE(letterHead->isEnabled());
+    EXPECT_TRUE(letterHead->isEnabled());
     EXPECT_EQ(handlersOf(letterHead->toggled, plugin.get()).size(), 1u);
     EXPECT_TRUE(control("ePTKWJobTonerSave")->isVisible());
 }

@@ -236,13 +236,41 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedTyping, ::testing::ValuesIn(kTypingCases)
 TEST_F(Typing, TextWithinTheLimitsReachesTheLibraryAsTyped) {
     EXPECT_EQ(name->getValue(), std::wstring(L"abc") + wchar_t(0x1F600));
     EXPECT_EQ(r.log.size(), 2u);
-    // Digits, also beyond the range (the range bounds the spin arrows), and
-    // float text outside the range both reach the library as typed.
-    user().type(L"copies", L"0");
-    user().type(L"shift", L"45.25");
-    EXPECT_FLOAT_EQ(get<FloatTextBox>(L"shift")->getFloatValue(), 45.25f);
     user().type(L"name", L"");
     EXPECT_EQ(name->getValue(), L"");
+}
+
+// A number box commits a typed number outside its range as the nearest end
+// of the range, as a framework's spin box does; both signals carry the
+// committed text.
+TEST_F(UserActions, NumberBoxesClampWhatIsTypedToTheirRange) {
+    struct Case {
+        const wchar_t* id;
+        std::wstring typed;
+        std::wstring committed;
+    };
+    const Case cases[] = {
+        {L"copies", L"0", L"1"},
+        {L"copies", L"1000", L"999"},
+        {L"copies", L"99999999999999999999", L"999"},
+        {L"copies", L"12", L"12"},
+        {L"copies", L"", L""},
+        {L"shift", L"45.25", L"30.0"},
+        {L"shift", L"-3", L"0.0"},
+        {L"shift", L"29.95", L"29.95"},
+        {L"shift", L"many", L"many"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.id) + " " + narrow(c.typed));
+        Recorder seen;
+        SmartPtr<TextBox> box = get<TextBox>(c.id);
+        box->textEdited.connect(&seen, &Recorder::onEdited);
+        box->textChanged.connect(&seen, &Recorder::onTextChanged);
+        user().type(c.id, c.typed);
+        EXPECT_EQ(box->getValue(), c.committed);
+        ASSERT_EQ(seen.log.size(), 2u);
+        EXPECT_EQ(seen.log[0].rfind("edited " + narrow(c.committed) + " ", 0), 0u) << seen.log[0];
+    }
 }
 
 TEST_F(UserActions, SettersAreSilent) {
