@@ -203,15 +203,13 @@ CASE_PRINTS_ITS_NAME(DirectionCase)
 
 const DirectionCase kDirectionCases[] = {
     {"None allowed", "None", true, XUL::ItemHidden, XUL::ItemHidden},
-    // No such item: nothing to show or hide.
-    {"a direction the list lacks allowed", "TopToBottom", true, XUL::ItemHidden, XUL::ItemHidden},
     {"L2R allowed", "L2R", true, XUL::ItemUnavailable, XUL::ItemNormal},
     {"L2R forbidden", "L2R", false, XUL::ItemUnavailable, XUL::ItemHidden},
 };
 
 using DirectionPermission = WithCases<OptionLists, DirectionCase>;
 
-TEST_P(DirectionPermission, DirectionPermissionsOfNoneOrOfDirectionsTheListLacksAreIgnored) {
+TEST_P(DirectionPermission, DirectionPermissionsOfNoneAreIgnored) {
     const DirectionCase& c = GetParam();
     Probe after;
     model().EnableChanged("Nin1Direction").connect(&after, &Probe::permissionChanged);
@@ -224,6 +222,18 @@ TEST_P(DirectionPermission, DirectionPermissionsOfNoneOrOfDirectionsTheListLacks
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DirectionPermission, ::testing::ValuesIn(kDirectionCases), CaseName<DirectionCase>);
+
+// A direction the list lacks is no item to show or hide: the missing key
+// leaves the handler, and the emission with it.
+TEST_F(OptionLists, ADirectionPermissionTheListLacksLeavesTheHandler) {
+    Probe after;
+    model().EnableChanged("Nin1Direction").connect(&after, &Probe::permissionChanged);
+    list("Nin1Direction").getItem(L"L2R").setState(XUL::ItemHidden);
+    ModelEnableChange e{"Nin1Direction", Quil::Property("TopToBottom"), true};
+    EXPECT_THROW(model().EnableChanged("Nin1Direction").emit(e), XUL::KeyError);
+    EXPECT_EQ(state("Nin1Direction", "L2R"), XUL::ItemHidden);
+    EXPECT_EQ(after.permissionCalls, 0);
+}
 
 // ---------------------------------------------------------------- user's choice → transition
 
