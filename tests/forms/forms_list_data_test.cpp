@@ -180,11 +180,14 @@ TEST_F(HexFixture, RoundTripsNamesSizesAndOrderInMillimetres) {
     EXPECT_EQ(log.events.back(), "3:0");
 }
 
-TEST_F(HexFixture, CountsWithTheHighBitOrZeroGiveAnEmptyList) {
-    for (const char* text : {"00000000", "80000001", "FFFFFFFF"}) {
+TEST_F(HexFixture, ACountOfZeroGivesAnEmptyListOneWithTheHighBitIsRefused) {
+    auto empty = make({{L"A", 1, 1}});
+    empty->FromHex("00000000", 8);
+    EXPECT_EQ(empty->getCount(), 0u);
+    for (const char* text : {"80000000", "80000001", "FFFFFFFF"}) {
         auto list = make({{L"A", 1, 1}});
-        list->FromHex(text, 8);
-        EXPECT_EQ(list->getCount(), 0u) << text;
+        EXPECT_THROW(list->FromHex(text, 8), Quil::Exception) << text;
+        EXPECT_EQ(list->getCount(), 1u) << text;
     }
 }
 

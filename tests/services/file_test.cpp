@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -111,6 +113,19 @@ TEST_P(ReadPastTheLimit, AFileReadWholeIsRefusedPastItsLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadPastTheLimit, ::testing::ValuesIn(kPastLimitCases), CaseName<PastLimitCase>);
+
+TEST_F(FileSystem, APipeIsRefusedWithoutWaitingForAWriter) {
+    const File pipe = folder / "zCtabpaper.xml";
+    ASSERT_EQ(::mkfifo(pipe.getPath().c_str(), 0600), 0);
+    EXPECT_TRUE(pipe.exists());
+    EXPECT_FALSE(pipe.isFile());
+    try {
+        (void)pipe.read();
+        ADD_FAILURE() << "read";
+    } catch (const Quil::Exception& e) {
+        EXPECT_NE(e.message().find("it is a pipe"), std::string::npos) << e.message();
+    }
+}
 
 TEST_F(FileSystem, ListsAFolderSortedByName) {
     (folder / "b.txt").write("b");
