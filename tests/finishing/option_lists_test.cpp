@@ -193,12 +193,11 @@ struct DirectionCase {
     int stateBefore, stateAfter;  // of the item "L2R"
 };
 
-TEST_F(OptionLists, DirectionPermissionsOfNoneOrOfDirectionsTheListLacksAreIgnored) {
+TEST_F(OptionLists, DirectionPermissionsOfNoneAreIgnored) {
     Probe after;
     model().EnableChanged("Nin1Direction").connect(&after, &Probe::permissionChanged);
     const DirectionCase cases[] = {
         {"None", true, XUL::ItemHidden, XUL::ItemHidden},
-        {"TopToBottom", true, XUL::ItemHidden, XUL::ItemHidden},  // no such item: nothing to show or hide
         {"L2R", true, XUL::ItemUnavailable, XUL::ItemNormal},
         {"L2R", false, XUL::ItemUnavailable, XUL::ItemHidden},
     };
@@ -211,6 +210,18 @@ TEST_F(OptionLists, DirectionPermissionsOfNoneOrOfDirectionsTheListLacksAreIgnor
         EXPECT_EQ(state("Nin1Direction", "L2R"), c.stateAfter);
         EXPECT_EQ(after.permissionCalls, before + 1);  // the slots after this one still run
     }
+}
+
+// A direction the list lacks is no item to show or hide: the missing key
+// leaves the handler, and the emission with it.
+TEST_F(OptionLists, ADirectionPermissionTheListLacksLeavesTheHandler) {
+    Probe after;
+    model().EnableChanged("Nin1Direction").connect(&after, &Probe::permissionChanged);
+    list("Nin1Direction").getItem(L"L2R").setState(XUL::ItemHidden);
+    ModelEnableChange e{"Nin1Direction", Quil::Property("TopToBottom"), true};
+    EXPECT_THROW(model().EnableChanged("Nin1Direction").emit(e), XUL::KeyError);
+    EXPECT_EQ(state("Nin1Direction", "L2R"), XUL::ItemHidden);
+    EXPECT_EQ(after.permissionCalls, 0);
 }
 
 // ---------------------------------------------------------------- user's choice → transition

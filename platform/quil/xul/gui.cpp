@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "quil/number_text.h"
 #include "quil/property.h"
 #include "quil/strings.h"
 #include "quil/xul/internal.h"
@@ -85,7 +86,7 @@ int Document::intAttr(const pugi::xml_node& n, const char* name, int fallback) c
     std::size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;
     bool ok = i < v.size() && v.size() - i <= 9;
     for (std::size_t k = i; ok && k < v.size(); ++k) ok = v[k] >= '0' && v[k] <= '9';
-    if (!ok || !Property::parseInt64(v, out))
+    if (!ok || ReadInteger(v, out) != NumberRead::Read)
         fail(n, std::string("attribute ") + name + " must be a whole number, not \"" + v + "\"");
     return static_cast<int>(out);
 }
@@ -97,7 +98,7 @@ double Document::doubleAttr(const pugi::xml_node& n, const char* name, double fa
     double out = 0;
     bool ok = !v.empty();
     for (char c : v) ok = ok && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+');
-    if (!ok || !Property::parseDouble(v, out))
+    if (!ok || ReadDouble(v, out) != NumberRead::Read)
         fail(n, std::string("attribute ") + name + " must be a number, not \"" + v + "\"");
     return out;
 }
