@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "quil/dom/parser.h"
 #include "quil/number_text.h"
 #include "quil/property.h"
 #include "quil/strings.h"
@@ -327,6 +328,19 @@ void Document::merge() {
     if (!parsed) fail(lineOf(parsed.offset), std::string("malformed XML: ") + parsed.description());
     pugi::xml_node root = doc.document_element();
     if (!root) fail(1, "the page has no root element");
+    // The page is built element by element in recursion: a page nested
+    // deeper than any document the DOM reads is refused before that starts.
+    struct DepthCheck : pugi::xml_tree_walker {
+        pugi::xml_node tooDeep;
+        bool for_each(pugi::xml_node& n) override {
+            if (n.type() != pugi::node_element || static_cast<std::size_t>(depth()) < Dom::kMaxDepth) return true;
+            tooDeep = n;
+            return false;
+        }
+    } depthCheck;
+    doc.traverse(depthCheck);
+    if (depthCheck.tooDeep)
+        fail(depthCheck.tooDeep, "elements nested deeper than " + std::to_string(Dom::kMaxDepth) + " levels");
     const std::string rootTag = root.name();
 
     if (!gui_.root_) {
