@@ -1,7 +1,7 @@
 #include <string>
 
 #include "basic/basic_plugin.h"
-#include "basic/list_choice.h"
+#include "core/list_choice.h"
 #include "basic/twin_color_dialog.h"
 #include "core/text.h"
 #include "quil/strings.h"

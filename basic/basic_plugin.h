@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "basic/model_family.h"
 #include "basic/tab_paper_dialog.h"
 #include "quil/dom/node.h"
 #include "quil/event_arg.h"
@@ -97,6 +98,9 @@ public:
     void OnPaperSourceTabPaperCheck(ModelSelectionChange& e);
     void OnTabPaperRequested(Quil::EventArg<Quil::XUL::Visible> e);
     void OnLoadProfile(LoadProfileEventArg e);
+    // After an import: the tab paper store held is dropped, so that the
+    // imported one is read at the next need.
+    void ForgetTabPaperStore();
     void OnSetDefaults(SetDefaultsEventArg e);
     // Posts tabPaperRequested through the "PaperType" box's peer; nothing
     // when the box has no native peer.
@@ -144,7 +148,7 @@ public:
     void RestorePrivatePrintPassword(Quil::Property& settings);
     // The steps of ConvertFromPrintTicket, on a ticket already checked.
     void readBack(const Quil::SmartPtr<Quil::Dom::Node>& ticket, Quil::Property& settings,
-                  const class ModelFamilies& families);
+                  const ModelFamilies& families);
 
     // Members, in the order their destruction relies on (last destroyed first).
     Quil::SmartPtr<TabPaperDialog> tabPaperDialog;
@@ -165,6 +169,8 @@ public:
     Quil::SmartPtr<Quil::XUL::Button> colourDetails;
     std::vector<Form> customPapers;
     Quil::PrinterKey printerKey;
+    // The package's model families, read by the first ticket read back.
+    ModelFamiliesCache modelFamilies;
     MainDialogHelper mainDialog;
     std::string colorRenderMode;
     CommonProfileBox profileBox;

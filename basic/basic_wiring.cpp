@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "basic/require_control.h"
+#include "core/controls.h"
 #include "core/text.h"
 #include "quil/exception.h"
 #include "quil/strings.h"

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <utility>
 #include <string>
+#include <string_view>
 
 #include "basic/basic_plugin.h"
 #include "quil/services/file.h"
@@ -23,7 +24,8 @@ bool isPlainName(const std::wstring& name) {
 }
 
 // The locale named by the override file: the bytes up to the first NUL, at
-// most 100, without the line end an editor leaves after the name. False
+// most 100, without the byte-order mark and the line end an editor leaves
+// around the name. False
 // when the file is not there, cannot be opened, or names no plain locale
 // (a name that could reach another folder is no override).
 bool readOverride(const Quil::File& file, std::wstring& locale) {
@@ -36,7 +38,10 @@ bool readOverride(const Quil::File& file, std::wstring& locale) {
     std::size_t n = 0;
     while (n < read && buffer[n] != '\0') ++n;
     while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) --n;
-    const std::wstring named = Quil::widen(std::string_view(buffer, n));
+    // Editors may begin the file with a UTF-8 byte-order mark: not part of the name.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const std::size_t start = std::string_view(buffer, n).substr(0, bom.size()) == bom ? bom.size() : 0;
+    const std::wstring named = Quil::widen(std::string_view(buffer + start, n - start));
     if (!isPlainName(named)) return false;
     locale = named;
     return true;

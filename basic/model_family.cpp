@@ -1,7 +1,5 @@
 #include "basic/model_family.h"
 
-#include <map>
-
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
 
@@ -40,13 +38,17 @@ ModelFamilies ModelFamilies::parse(std::string_view xml, const std::string& sour
     return table;
 }
 
-const ModelFamilies& ModelFamilies::ofPackage(const Quil::XUL::URLResolver& package) {
-    // All calls come from the host's thread; the table is read once.
-    static std::map<std::string, ModelFamilies> tables;
-    const auto it = tables.find(package.getPackageRoot());
-    if (it != tables.end()) return it->second;
-    ModelFamilies table = parse(package.resolveBytes(kModelFamiliesAddress), "\"chrome://base/content/model_families.xml\"");
-    return tables.emplace(package.getPackageRoot(), std::move(table)).first->second;
+ModelFamilies ModelFamilies::read(const Quil::XUL::URLResolver& package) {
+    return parse(package.resolveBytes(kModelFamiliesAddress), "\"chrome://base/content/model_families.xml\"");
+}
+
+const ModelFamilies& ModelFamiliesCache::of(const Quil::XUL::URLResolver& package) {
+    const std::string root = package.getPackageRoot();
+    if (!table_ || packageRoot_ != root) {
+        table_ = ModelFamilies::read(package);
+        packageRoot_ = root;
+    }
+    return *table_;
 }
 
 const std::string* ModelFamilies::familyOf(const std::string& model) const {

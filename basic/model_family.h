@@ -9,6 +9,7 @@
 //     </family>
 //   </modelFamilies>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +30,9 @@ public:
     // Reads a table; Quil::Exception naming `source` when the text is not
     // such a table or lists an identifier twice.
     static ModelFamilies parse(std::string_view xml, const std::string& source);
-    // The table of a package, read once per package folder. Raises
-    // Quil::Exception (URLException) when the file cannot be read.
-    static const ModelFamilies& ofPackage(const Quil::XUL::URLResolver& package);
+    // The table of a package. Raises Quil::Exception (URLException) when
+    // the file cannot be read.
+    static ModelFamilies read(const Quil::XUL::URLResolver& package);
 
     // The family of an identifier (compared exactly), or null.
     const std::string* familyOf(const std::string& model) const;
@@ -40,6 +41,17 @@ public:
 private:
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> index_;
+};
+
+// The table of a package, read on first need and kept by its owner (each
+// Basic tab its own), read again when the package folder changes.
+class ModelFamiliesCache {
+public:
+    const ModelFamilies& of(const Quil::XUL::URLResolver& package);
+
+private:
+    std::string packageRoot_;
+    std::optional<ModelFamilies> table_;
 };
 
 // "Universal" gives "Universal"; an identifier of the table gives its

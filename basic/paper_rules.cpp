@@ -1,7 +1,7 @@
 #include "basic/paper_rules.h"
 
 #include "basic/basic_plugin.h"
-#include "basic/list_choice.h"
+#include "core/list_choice.h"
 #include "quil/exception.h"
 #include "quil/services/system.h"
 #include "quil/strings.h"

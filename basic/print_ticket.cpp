@@ -353,7 +353,7 @@ void BasicPlugin::ConvertFromPrintTicket(Quil::SmartPtr<Quil::Dom::Node> ticket,
     caps->ticketRoot(*ticket);
     Quil::SmartPtr<Quil::XUL::Toolkit> package = getHost().getToolkit();
     if (!package) throw Quil::Exception("no package to read the model families from");
-    const ModelFamilies& families = ModelFamilies::ofPackage(*package);
+    const ModelFamilies& families = modelFamilies.of(*package);
     SettingsJournal journal(settings);
     try {
         readBack(ticket, settings, families);

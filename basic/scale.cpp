@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "basic/basic_plugin.h"
 #include "quil/strings.h"
@@ -12,53 +13,66 @@ namespace {
 using Size = std::pair<double, double>;  // width, height in millimetres
 using PaperTable = std::map<std::string, Size>;
 
-// The sizes the fit-to-page calculation knows, shared by every Basic tab of
-// the process; the printer's custom papers join it as they are met.
-PaperTable& paperTable() {
-    static PaperTable table;
-    if (table.empty()) {
-        table = {
-            {"A3", {297, 420}},
-            {"A4", {210, 297}},
-            {"A5", {148, 210}},
-            {"A6", {105, 148}},
-            {"EnvelopeDL", {110, 220}},
-            {"SRA3", {320, 450}},
-            {"B4", {257, 364}},
-            {"B5", {182, 257}},
-            {"EnvelopeCHO3", {120, 235}},
-            {"EnvelopeCHO4", {90, 205}},
-            {"Postcard", {100, 148}},
-            {"PostcardDR", {148, 200}},
-            {"EnvelopeYOU4", {105, 235}},
-            {"A3Wide", {304.8, 457.2}},
-            {"Legal13", {215.9, 330.2}},
-            {"Legal", {215.9, 355.6}},
-            {"Letter", {215.9, 279.4}},
-            {"EnvelopeCom10", {104.775, 241.3}},
-            {"EnvelopeMonarch", {98.425, 190.5}},
-            {"Statement", {139.7, 215.9}},
-            {"Ledger", {279.4, 431.8}},
-            {"Folio", {210, 330}},
-            {"_13x19inch", {330.2, 482.6}},
-            {"_320x460mm", {320, 460}},
-            {"Square85", {215.9, 215.9}},
-            {"A4Tab", {210, 297}},
-            {"Computer", {257.1, 355.6}},
-            {"LetterTab", {215.9, 279.4}},
-            {"ROC16K", {195, 270}},
-            {"ROC8K", {270, 390}},
-            {"Legal135", {215.9, 342.9}},
-            {"Executive", {184.1, 266.7}},
-            {"IndexCard", {76.2, 127}},
-            {"EnvelopeCom9", {98.4, 225.4}},
-            {"EnvelopeC5", {162, 229}},
-            {"A0", {841, 1189}},
-            {"A1", {594, 841}},
-            {"A2", {420, 594}},
-        };
-    }
+// The standard sizes the fit-to-page calculation knows. Built once and never
+// changed: a printer's custom papers are looked up beside it, so that one
+// printer's papers change neither a standard size nor another printer's
+// result.
+const PaperTable& standardSizes() {
+    static const PaperTable table = {
+        {"A3", {297, 420}},
+        {"A4", {210, 297}},
+        {"A5", {148, 210}},
+        {"A6", {105, 148}},
+        {"EnvelopeDL", {110, 220}},
+        {"SRA3", {320, 450}},
+        {"B4", {257, 364}},
+        {"B5", {182, 257}},
+        {"EnvelopeCHO3", {120, 235}},
+        {"EnvelopeCHO4", {90, 205}},
+        {"Postcard", {100, 148}},
+        {"PostcardDR", {148, 200}},
+        {"EnvelopeYOU4", {105, 235}},
+        {"A3Wide", {304.8, 457.2}},
+        {"Legal13", {215.9, 330.2}},
+        {"Legal", {215.9, 355.6}},
+        {"Letter", {215.9, 279.4}},
+        {"EnvelopeCom10", {104.775, 241.3}},
+        {"EnvelopeMonarch", {98.425, 190.5}},
+        {"Statement", {139.7, 215.9}},
+        {"Ledger", {279.4, 431.8}},
+        {"Folio", {210, 330}},
+        {"_13x19inch", {330.2, 482.6}},
+        {"_320x460mm", {320, 460}},
+        {"Square85", {215.9, 215.9}},
+        {"A4Tab", {210, 297}},
+        {"Computer", {257.1, 355.6}},
+        {"LetterTab", {215.9, 279.4}},
+        {"ROC16K", {195, 270}},
+        {"ROC8K", {270, 390}},
+        {"Legal135", {215.9, 342.9}},
+        {"Executive", {184.1, 266.7}},
+        {"IndexCard", {76.2, 127}},
+        {"EnvelopeCom9", {98.4, 225.4}},
+        {"EnvelopeC5", {162, 229}},
+        {"A0", {841, 1189}},
+        {"A1", {594, 841}},
+        {"A2", {420, 594}},
+    };
     return table;
+}
+
+// The size of a paper name, in whole millimetres for a custom paper of the
+// printer; 0 x 0 for a name neither knows. A name chosen as a custom paper
+// is the printer's paper of that name first, any other name the standard
+// size first.
+Size sizeOf(const std::string& name, bool chosenAsCustom, const std::vector<Form>& customPapers) {
+    const auto known = standardSizes().find(name);
+    const Size* standard = known == standardSizes().end() ? nullptr : &known->second;
+    if (standard && !chosenAsCustom) return *standard;
+    // Of two papers of one name the later counts, as it was entered last.
+    for (auto it = customPapers.rbegin(); it != customPapers.rend(); ++it)
+        if (Quil::narrow(it->name) == name) return Size(it->width / 1000, it->height / 1000);
+    return standard ? *standard : Size(0, 0);
 }
 
 struct Grid {
@@ -92,7 +106,6 @@ int percentage(double across, double down, bool areasUsable) {
 void BasicPlugin::RecalculateScale() {
     UIHost& host = uiHost();
     auto model = host.GetModel();
-    PaperTable& table = paperTable();
     auto text = [&](const char* feature) { return model->GetOption(feature).text(); };
 
     std::string s = text("PrintPaperSize");
@@ -100,7 +113,6 @@ void BasicPlugin::RecalculateScale() {
 
     customPapers = GetCustomPapers(printerKey);
     for (const Form& form : customPapers) {
-        table[Quil::narrow(form.name)] = Size(form.width / 1000, form.height / 1000);
         if (s != "Custom") continue;
         const std::string key =
             model->GetOption("PrintPaperSize").wtext() != L"Original" ? "CustomPrintPaperSize" : "CustomOriginalPaperSize";
@@ -114,8 +126,9 @@ void BasicPlugin::RecalculateScale() {
     }
 
     std::string o = text("OriginalPaperSize"), p = text("PrintPaperSize");
-    if (o == "Custom") o = text("CustomOriginalPaperSize");
-    if (p == "Custom") p = text("CustomPrintPaperSize");
+    const bool customOriginal = o == "Custom", customPage = p == "Custom";
+    if (customOriginal) o = text("CustomOriginalPaperSize");
+    if (customPage) p = text("CustomPrintPaperSize");
     const std::string n = text("Nin1");
     const bool booklet = text("_2SidePrinting") == "Booklet";
 
@@ -130,8 +143,8 @@ void BasicPlugin::RecalculateScale() {
         GetPaperSizeDriverMargins(pl, pr, pt, pb);
         GetOriginalPaperSizeDriverMargins(ol, orr, ot, ob);
 
-        const Size original = table[o];
-        const Size page = p == "Original" ? original : table[p];
+        const Size original = sizeOf(o, customOriginal, customPapers);
+        const Size page = p == "Original" ? original : sizeOf(p, customPage, customPapers);
         const double cw = original.first - cl - cr, ch = original.second - ct - cb;
         const double dw = original.first - ol - orr, dh = original.second - ot - ob;
         const double pw = page.first - pl - pr, ph = page.second - pt - pb;

@@ -3,13 +3,17 @@
 #include <string>
 
 #include "basic/basic_plugin.h"
-#include "basic/list_choice.h"
+#include "core/list_choice.h"
 #include "quil/peer.h"
 #include "quil/strings.h"
 
 namespace {
 
 bool isTabSize(const std::string& size) { return size == "A4Tab" || size == "LetterTab"; }
+
+bool isDrawer(const std::string& source) {
+    return source == "Drawer1" || source == "Drawer2" || source == "Drawer3" || source == "Drawer4";
+}
 
 }  // namespace
 
@@ -22,7 +26,7 @@ void BasicPlugin::OnPaperSourceTabPaperCheck(ModelSelectionChange& e) {
     const std::string modelSelection = model->GetOption("ModelSelection").text();
     if (modelSelection != "Universal" && modelSelection != "EX-CORVINA") return;
     const std::string source = e.newOption.text();
-    if (source != "Drawer1" && source != "Drawer2" && source != "Drawer3" && source != "Drawer4") return;
+    if (!isDrawer(source)) return;
     if (isTabSize(model->GetOption(source + "_PaperSize").text())) PostTabPaperRequest();
 }
 
@@ -36,7 +40,16 @@ void BasicPlugin::PostTabPaperRequest() {
 
 void BasicPlugin::OnTabPaperRequested(Quil::EventArg<Quil::XUL::Visible>) {
     UIHost& host = uiHost();
-    const std::string size = host.GetModel()->GetOption("PrintPaperSize").text();
+    auto model = host.GetModel();
+    std::string size = model->GetOption("PrintPaperSize").text();
+    if (!isTabSize(size)) {
+        // A drawer of tab paper chosen under another output size asks for
+        // its own tab size; with no tab size left by now there is nothing
+        // to ask, and a section of another size would hold no stock.
+        const std::string source = model->GetOption("PaperSource").text();
+        size = isDrawer(source) ? model->GetOption(source + "_PaperSize").text() : std::string();
+        if (!isTabSize(size)) return;
+    }
     if (!tabPaperDialog) tabPaperDialog = Quil::makeObject<TabPaperDialog>(&host, gui, false, 1);
     tabPaperDialog->Show(size);
 }
@@ -58,4 +71,11 @@ void BasicPlugin::OnSetDefaults(SetDefaultsEventArg e) {
     } else {
         tabPaperDialog->LoadStore(true);
     }
+}
+
+void BasicPlugin::ForgetTabPaperStore() {
+    // The import unpacked its own store file over the one this store was
+    // read from: held on, it would show the old stock and be written over
+    // the imported file at the next tab change. The next need reads anew.
+    tabPaperDialog = nullptr;
 }

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "basic/list_choice.h"
-#include "basic/require_control.h"
+#include "core/list_choice.h"
+#include "core/controls.h"
 #include "core/text.h"
 #include "quil/services/system.h"
 #include "quil/strings.h"

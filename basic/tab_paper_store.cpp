@@ -74,7 +74,7 @@ void TabPaperDialog::writeDefaults() {
 
 void TabPaperDialog::LoadStore(bool reset) {
     const Quil::File main = mainFile();
-    const bool loaded = !reset && main.exists() && loadFile(main);
+    const bool loaded = !reset && main.isFile() && loadFile(main);
     if (!loaded) {
         writeDefaults();
         if (!reset) {
@@ -91,7 +91,7 @@ void TabPaperDialog::LoadStore(bool reset) {
     }
     if (reset) return;
     const Quil::File application = applicationFile();
-    if (application.exists()) loadFile(application);
+    if (application.isFile()) loadFile(application);
 }
 
 void TabPaperDialog::SaveStore() {

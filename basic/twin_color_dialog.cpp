@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "basic/list_choice.h"
-#include "basic/require_control.h"
+#include "core/list_choice.h"
+#include "core/controls.h"
 #include "quil/exception.h"
 #include "quil/strings.h"
 #include "quil/xul/list_data.h"

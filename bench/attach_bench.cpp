@@ -18,7 +18,7 @@
 
 #include "bench_main.h"
 #include "package_host.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "quil/xul/gui.h"
 #include "sdk/ui_host.h"
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "basic/paper_rules.h"
+#include "core/controls.h"
 #include "quil/exception.h"
 #include "quil/services/printer.h"
 #include "quil/services/system.h"
@@ -15,11 +16,6 @@ namespace Quil::XUL {
 namespace {
 
 const wchar_t kPage[] = L"chrome://base/content/dlg_bookletdetails.xul";
-
-template <class T>
-SmartPtr<T> find(const SmartPtr<GUI>& gui, const wchar_t* id) {
-    return SmartPtr<T>(gui->findControl(std::wstring(id)));
-}
 
 bool isChecked(const Quil::EventArg<Toggle>& e) { return e.sender && e.sender->isChecked(); }
 
@@ -34,21 +30,26 @@ BookletDialog::BookletDialog(UIHost* uiHost) : host(uiHost) {
     if (SmartPtr<GUI> main = host->getGUI()) dialogGui = main->openDialog(kPage);
     if (!dialogGui) return;
 
+    // Every control the dialog uses is looked for before anything is wired:
+    // a page without one (a damaged package) is refused, naming it, and
+    // nothing is connected, opened or shown.
+    const std::string page = Quil::narrow(kPage);
     SmartPtr<SubDialog> root(dialogGui->getRootElement());
+    if (!root) throw Quil::Exception(page + " is not a dialog page");
+    outputLayout = RequireControl<ComboBox>(dialogGui, L"cmb_BookletOutputLayout", page);
+    pageOrderLtR = RequireControl<RadioButton>(dialogGui, L"PageOrder_LtR", page);
+    pageOrderRtL = RequireControl<RadioButton>(dialogGui, L"PageOrder_RtL", page);
+    centerMargin = RequireControl<FloatTextBox>(dialogGui, L"edt_BookletCMargin", page);
+    outerMargin = RequireControl<FloatTextBox>(dialogGui, L"edt_BookletOMargin", page);
+    inchRadio = RequireControl<RadioButton>(dialogGui, L"inch", page);
+    mmRadio = RequireControl<RadioButton>(dialogGui, L"mm", page);
+    withoutCenterMargin = RequireControl<CheckBox>(dialogGui, L"chk_BookletWithoutCMargin", page);
+    foldingBox = RequireControl<CheckBox>(dialogGui, L"chk_BookletFolding", page);
+    stapleCenterBox = RequireControl<CheckBox>(dialogGui, L"chk_BookletStapleCenter", page);
+    defaultButton = RequireControl<Button>(dialogGui, L"btnBookletDetailDefault", page);
+
     root->accepted.connect(this, &BookletDialog::OnAccept);
     root->cancelled.connect(this, &BookletDialog::OnCancel);
-
-    outputLayout = find<ComboBox>(dialogGui, L"cmb_BookletOutputLayout");
-    pageOrderLtR = find<RadioButton>(dialogGui, L"PageOrder_LtR");
-    pageOrderRtL = find<RadioButton>(dialogGui, L"PageOrder_RtL");
-    centerMargin = find<FloatTextBox>(dialogGui, L"edt_BookletCMargin");
-    outerMargin = find<FloatTextBox>(dialogGui, L"edt_BookletOMargin");
-    inchRadio = find<RadioButton>(dialogGui, L"inch");
-    mmRadio = find<RadioButton>(dialogGui, L"mm");
-    withoutCenterMargin = find<CheckBox>(dialogGui, L"chk_BookletWithoutCMargin");
-    foldingBox = find<CheckBox>(dialogGui, L"chk_BookletFolding");
-    stapleCenterBox = find<CheckBox>(dialogGui, L"chk_BookletStapleCenter");
-    defaultButton = find<Button>(dialogGui, L"btnBookletDetailDefault");
 
     // The wiring, in connection order.
     pageOrderLtR->toggled.connect(this, &BookletDialog::OnPageOrderToggled);

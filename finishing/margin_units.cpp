@@ -1,12 +1,12 @@
 #include "finishing/margin_units.h"
 
-#include "forms/dlg_custom_paper_size_detail.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <locale>
 #include <sstream>
+
+#include "core/units.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <optional>
 #include <utility>
 
+#include "core/controls.h"
 #include "core/text.h"
 #include "finishing/margin_units.h"
+#include "quil/exception.h"
 #include "quil/services/system.h"
 #include "quil/strings.h"
 
@@ -19,11 +21,6 @@ const wchar_t kPage[] = L"chrome://base/content/dlg_margin.xul";
 // The smallest margin without the extended print area, in micrometres.
 constexpr float kSmallestMargin = 4200.0f;
 
-template <class T>
-SmartPtr<T> find(const SmartPtr<XUL::GUI>& gui, const wchar_t* id) {
-    return SmartPtr<T>(gui->findControl(std::wstring(id)));
-}
-
 }  // namespace
 
 MarginsDialog::MarginsDialog(UIHost* uiHost) : host(uiHost) {
@@ -31,20 +28,30 @@ MarginsDialog::MarginsDialog(UIHost* uiHost) : host(uiHost) {
     if (!dialogGui) return;
     SmartPtr<Model> model = host->GetModel();
 
+    // Every control the dialog uses is looked for before anything is wired:
+    // a page without one (a damaged package) is refused, naming it, and
+    // nothing is connected, opened or shown.
+    const std::string page = Quil::narrow(kPage);
+    SmartPtr<XUL::SubDialog> root(dialogGui->getRootElement());
+    if (!root) throw Quil::Exception(page + " is not a dialog page");
+    marginLeft = RequireControl<XUL::FloatTextBox>(dialogGui, L"CustomMarginLeft", page);
+    marginRight = RequireControl<XUL::FloatTextBox>(dialogGui, L"CustomMarginRight", page);
+    marginTop = RequireControl<XUL::FloatTextBox>(dialogGui, L"CustomMarginTop", page);
+    marginBottom = RequireControl<XUL::FloatTextBox>(dialogGui, L"CustomMarginBottom", page);
+    inchRadio = RequireControl<XUL::RadioButton>(dialogGui, L"inch", page);
+    mmRadio = RequireControl<XUL::RadioButton>(dialogGui, L"mm", page);
+    labelLeft = RequireControl<XUL::Label>(dialogGui, L"txt_MarginLeft", page);
+    labelRight = RequireControl<XUL::Label>(dialogGui, L"txt_MarginRight", page);
+    labelTop = RequireControl<XUL::Label>(dialogGui, L"txt_MarginTop", page);
+    labelBottom = RequireControl<XUL::Label>(dialogGui, L"txt_MarginBottom", page);
+    const SmartPtr<XUL::Button> defaultButton = RequireControl<XUL::Button>(dialogGui, L"btn_MarginDetailDefault", page);
+    const Quil::Property* extend = std::as_const(*host).getConfig().find("quillnest.enhance.minimumvoid");
+    const bool extendable = extend && extend->toBool();
+    if (extendable) extendPrintArea = RequireControl<XUL::CheckBox>(dialogGui, L"ExtendPrintArea", page);
+
     // The wiring, in connection order.
     model->SelectionChanged("CustomMarginUnit").connect(this, &MarginsDialog::OnCustomMarginUnitChanged);
     model->SelectionChanged("ExtendPrintArea").connect(this, &MarginsDialog::OnExtendPrintAreaChanged);
-
-    marginLeft = find<XUL::FloatTextBox>(dialogGui, L"CustomMarginLeft");
-    marginRight = find<XUL::FloatTextBox>(dialogGui, L"CustomMarginRight");
-    marginTop = find<XUL::FloatTextBox>(dialogGui, L"CustomMarginTop");
-    marginBottom = find<XUL::FloatTextBox>(dialogGui, L"CustomMarginBottom");
-    inchRadio = find<XUL::RadioButton>(dialogGui, L"inch");
-    mmRadio = find<XUL::RadioButton>(dialogGui, L"mm");
-    labelLeft = find<XUL::Label>(dialogGui, L"txt_MarginLeft");
-    labelRight = find<XUL::Label>(dialogGui, L"txt_MarginRight");
-    labelTop = find<XUL::Label>(dialogGui, L"txt_MarginTop");
-    labelBottom = find<XUL::Label>(dialogGui, L"txt_MarginBottom");
 
     marginLeft->textChanged.connect(this, &MarginsDialog::OnMarginChanged);
     marginLeft->textEdited.connect(this, &MarginsDialog::OnMarginTextInput);
@@ -54,17 +61,14 @@ MarginsDialog::MarginsDialog(UIHost* uiHost) : host(uiHost) {
     inchRadio->toggled.connect(this, &MarginsDialog::OnUnitToggled);
     mmRadio->toggled.connect(this, &MarginsDialog::OnUnitToggled);
 
-    const Quil::Property* extend = std::as_const(*host).getConfig().find("quillnest.enhance.minimumvoid");
-    if (extend && extend->toBool()) {
-        extendPrintArea = find<XUL::CheckBox>(dialogGui, L"ExtendPrintArea");
+    if (extendable) {
         extendPrintArea->toggled.connect(this, &MarginsDialog::OnExtendPrintAreaToggled);
     } else if (SmartPtr<XUL::Visible> box = dialogGui->findControl(L"ExtendPrintArea")) {
         box->hide();
     }
 
-    find<XUL::Button>(dialogGui, L"btn_MarginDetailDefault")->clicked.connect(this, &MarginsDialog::OnDefaultClicked);
+    defaultButton->clicked.connect(this, &MarginsDialog::OnDefaultClicked);
 
-    SmartPtr<XUL::SubDialog> root(dialogGui->getRootElement());
     root->accepted.connect(this, &MarginsDialog::OnAccept);
     root->cancelled.connect(this, &MarginsDialog::OnCancel);
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "basic/custom_paper_entries.h"
+#include "forms/custom_paper_entries.h"
 #include "forms/apply_forms.h"
 #include "forms/custom_paper_limits.h"
 #include "forms/dlg_custom_paper_size_detail.h"

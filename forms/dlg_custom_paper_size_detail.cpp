@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <ios>
-#include <limits>
 #include <optional>
 #include <utility>
 
 #include "core/text.h"
+#include "core/units.h"
 #include "quil/services/system.h"
 #include "quil/xul/toolkit.h"
 
@@ -46,13 +46,6 @@ void collectLabels(const SmartPtr<XUL::ComboBox>& combo, const SmartPtr<XUL::Too
 }
 
 }  // namespace
-
-std::int32_t ToMicrometres(double value, double micrometresPerUnit) {
-    const double micrometres = std::floor(value * micrometresPerUnit + 0.5);
-    if (!(micrometres > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    if (!(micrometres < std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(micrometres);
-}
 
 DlgCustomPaperSizeDetail::DlgCustomPaperSizeDetail(UIHost* host, SmartPtr<XUL::GUI> parent)
     : SubDialogHelper(kDialogId, host, std::move(parent), "base") {}

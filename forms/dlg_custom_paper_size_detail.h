@@ -71,7 +71,3 @@ private:
     // The box's text as a number, or `lastValid` when it holds none.
     static double valueOf(const Quil::SmartPtr<Quil::XUL::FloatTextBox>& box, double lastValid);
 };
-
-// A length in micrometres from a value and the micrometres of its unit,
-// rounded to the nearest micrometre, so that 8.5 inches is 215900.
-std::int32_t ToMicrometres(double value, double micrometresPerUnit);

@@ -144,9 +144,9 @@ void FormsListData::AddForm(Form form, Quil::SmartPtr<Quil::XUL::GUI> parent, bo
             Quil::SmartPtr<Quil::XUL::GUI> dialog = parent ? parent->openDialog(kOverwritePage) : nullptr;
             Quil::SmartPtr<Quil::XUL::SubDialog> root = dialog ? Quil::SmartPtr<Quil::XUL::SubDialog>(dialog->getRootElement())
                                                              : nullptr;
-            // Without its question the row cannot be overwritten; the list
-            // stays as it is and the caller learns why.
-            if (!root) throw Quil::Exception("the overwrite question (dlg_overwrite.xul) cannot be shown");
+            // A question that cannot be shown is not an answer to overwrite:
+            // it counts as declined, and the list stays as it is.
+            if (!root) return;
             overwriteConfirmed = false;
             root->accepted.connect(this, &FormsListData::OnOverwriteConfirmed);
             dialog->show();
@@ -218,6 +218,9 @@ void FormsListData::FromHex(const char* bytes, std::size_t length) {
     if (!in.word(count)) throw Quil::Exception("papers.hex is too short for its record count");
     // Read every record before touching the list, so that a damaged text
     // loses nothing.
+    // A count with the highest bit set is no list a writer makes: taken as
+    // none, it would empty the printer's papers on an import.
+    if (count & 0x80000000u) throw Quil::Exception("papers.hex has a damaged record count");
     std::vector<Form> forms;
     const auto signedCount = static_cast<std::int32_t>(count);
     for (std::int32_t n = 0; n < signedCount; ++n) {

@@ -67,8 +67,9 @@ public:
     // do not fit the format's 8191 characters or a name holds a zero unit.
     std::string ToHex() const;
     // Replaces the rows by the records of a "papers.hex" text of `length`
-    // bytes. A text that ends inside a record, or a name longer than 255
-    // units, raises Quil::Exception and leaves the list as it was.
+    // bytes. A text that ends inside a record, a name longer than 255 units
+    // or a count with the highest bit set (no writer makes one) raises
+    // Quil::Exception and leaves the list as it was.
     void FromHex(const char* bytes, std::size_t length);
 
     // The largest text ToHex writes and the longest name FromHex reads.

@@ -112,14 +112,12 @@ void OthersPlugin::OnExportClicked(Quil::EventArg<Quil::XUL::Button>) {
     store.lock();
 
     // Whatever happens from here on, the temporary files go and the store
-    // gets back every entry it had.
-    const auto finish = [&] {
-        (userFolder / (configText("quillnest.prefix") + kSettingsFile)).remove();
-        (userFolder / kPapersFile).remove();
-        store.resume();
-        store.load(*snapshot);
-    };
-    bool archiveFailed = false;
+    // gets back every entry it had. A step that fails (papers that do not fit
+    // "papers.hex", a settings file that cannot be written, an archive that
+    // cannot be saved) writes no archive, and the user is told: a failed
+    // export must not pass for a saved one. The archive is saved beside its
+    // place and moved there whole, so what was there stays on a failure.
+    bool failed = false;
     try {
         std::vector<std::string> leftOut;
         for (const auto& e : store)
@@ -129,26 +127,24 @@ void OthersPlugin::OnExportClicked(Quil::EventArg<Quil::XUL::Button>) {
         host.settingsExporting.emit(ImportExportEventArg(location.getWidePath()));
         profileBox.GetProfileIO().Save(kSettingsFile);
 
-        try {
-            Quil::Services::Archive archive(location);
-            archive.add(userFolder, userFolder);
-            for (std::string_view name : kMachineFiles) archive.remove(name);
-            archive.exclude("Cache");
-            // An archive chosen inside the user folder does not hold itself.
-            if (const std::string self = entryNameIn(userFolder, location); !self.empty()) archive.remove(self);
-            leaveOutSecrets(archive, userFolder);
-            archive.save();
-        } catch (const Quil::Services::ArchiveError&) {
-            location.remove();
-            archiveFailed = true;
-        }
+        Quil::Services::Archive archive(location);
+        archive.add(userFolder, userFolder);
+        for (std::string_view name : kMachineFiles) archive.remove(name);
+        archive.exclude("Cache");
+        // An archive chosen inside the user folder does not hold itself.
+        if (const std::string self = entryNameIn(userFolder, location); !self.empty()) archive.remove(self);
+        leaveOutSecrets(archive, userFolder);
+        archive.save();
     } catch (...) {
-        finish();
-        throw;
+        failed = true;
     }
-    finish();
-    // The user must not take a failed export for a saved one.
-    if (archiveFailed) showMessage(L"An unexpected error has occurred.", L"Unexpected Error");
+    // Only the files the export wrote: a folder of those names is the user's.
+    for (const Quil::File& written :
+         {userFolder / (configText("quillnest.prefix") + kSettingsFile), userFolder / kPapersFile})
+        if (written.isFile()) written.remove();
+    store.resume();
+    store.load(*snapshot);
+    if (failed) showMessage(L"An unexpected error has occurred.", L"Unexpected Error");
 }
 
 bool OthersPlugin::ConfirmOverwrite(Quil::File file) {

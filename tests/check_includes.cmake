@@ -1,10 +1,20 @@
 # The include direction: the product's folders include their own headers,
-# the platform's interface headers and the standard library only; the
-# stand-in (platform/) never includes the product's headers, and its
-# interface headers never include its controls (platform/controls/), which
-# only tests and quilhost use.
+# the headers of the layers below them, the platform's interface headers and
+# the standard library only; the stand-in (platform/) never includes the
+# product's headers, and its interface headers never include its controls
+# (platform/controls/), which only tests and quilhost use.
 #   cmake -DROOT=<source folder> -P check_includes.cmake
-set(PRODUCT_DIRS core forms basic finishing others)
+set(PRODUCT_DIRS core forms basic finishing others entry)
+# The layers, bottom first: a folder includes only folders of lower layers.
+# Finishing and Others share a layer and do not include each other.
+set(LAYER_core 0)
+set(LAYER_forms 1)
+set(LAYER_basic 2)
+set(LAYER_finishing 3)
+set(LAYER_others 3)
+set(LAYER_entry 4)
+# What the tabs above Basic may use of it: its public rules.
+set(BASIC_PUBLIC basic/paper_rules.h)
 # Headers of the stand-in that serve its own sources only.
 set(PRIVATE_HEADERS quil/xul/internal.h quil/dom/heap_blocks.h)
 
@@ -50,8 +60,19 @@ foreach(dir IN LISTS PRODUCT_DIRS)
         endif()
         continue()
       endif()
-      is_product_header("${name}" own)
-      if(own)
+      is_product_header("${name}" product)
+      if(product)
+        string(REGEX REPLACE "/.*" "" from "${file}")
+        string(REGEX REPLACE "/.*" "" to "${name}")
+        list(FIND BASIC_PUBLIC "${name}" public)
+        if(to STREQUAL from)
+        elseif(to STREQUAL "basic" AND LAYER_${from} EQUAL 3)
+          if(public EQUAL -1)
+            fault("${file}: \"${name}\" is not one of Basic's public rules (${BASIC_PUBLIC})")
+          endif()
+        elseif(NOT LAYER_${to} LESS LAYER_${from})
+          fault("${file}: \"${name}\" is not below ${from}/ in the layers (core, forms, basic, finishing and others, entry)")
+        endif()
         continue()
       endif()
       if(name MATCHES "^(quil|sdk)/" AND EXISTS ${ROOT}/platform/${name})

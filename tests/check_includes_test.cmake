@@ -12,20 +12,18 @@ put(platform/sdk/model.cpp "#include \"sdk/model.h\"\n#include \"quil/services/s
 put(platform/controls/quil/services/stand_in.h "#pragma once\n#include \"quil/base.h\"")
 put(core/text.h "#pragma once\n#include <string>\n#include \"quil/base.h\"")
 put(core/text.cpp "#include \"core/text.h\"\n#include \"sdk/model.h\"")
+# One header of each layer, and the includes the layers allow: downwards,
+# and Finishing and Others using Basic's public rules.
+put(forms/limits.h "#pragma once\n#include \"core/text.h\"")
+put(basic/paper_rules.h "#pragma once\n#include \"forms/limits.h\"")
+put(basic/basic_plugin.h "#pragma once\n#include \"basic/paper_rules.h\"\n#include \"core/text.h\"")
+put(finishing/booklet.h "#pragma once\n#include \"basic/paper_rules.h\"\n#include \"forms/limits.h\"")
+put(others/others_plugin.h "#pragma once\n#include \"basic/paper_rules.h\"")
+put(entry/factory.cpp "#include \"basic/basic_plugin.h\"\n#include \"finishing/booklet.h\"\n#include \"others/others_plugin.h\"")
 
-function(run_check expect_ok)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -P ${CHECK}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(expect_ok AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "a clean tree failed the check:\n${out}${err}")
-  endif()
-  if(NOT expect_ok AND rc EQUAL 0)
-    message(FATAL_ERROR "a faulty tree passed the check:\n${out}${err}")
-  endif()
-  set(report "${out}${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check_support.cmake)
 
-run_check(TRUE)
+run_check(TRUE ${WORK})
 
 put(basic/basic_plugin.cpp "#include <pugixml.hpp>
 #include \"quil/services/stand_in.h\"
@@ -33,23 +31,31 @@ put(basic/basic_plugin.cpp "#include <pugixml.hpp>
 #include \"../platform/quil/base.h\"
 #include \"core/text.h\"")
 put(platform/quil/host.h "#pragma once\n#include \"quil/services/stand_in.h\"")
-put(platform/quil/host.cpp "#include \"basic/basic_plugin.h\"\n#include \"core/text.h\"")
-run_check(FALSE)
-foreach(expected
+put(platform/quil/host.cpp "#include \"basic/missing.h\"\n#include \"core/text.h\"")
+# Includes against the layers.
+put(core/units.cpp "#include \"forms/limits.h\"")
+put(forms/limits.cpp "#include \"basic/paper_rules.h\"")
+put(basic/basic_wiring.cpp "#include \"finishing/booklet.h\"\n#include \"entry/factory.h\"")
+put(finishing/booklet.cpp "#include \"basic/basic_plugin.h\"\n#include \"others/others_plugin.h\"")
+put(others/others.cpp "#include \"finishing/booklet.h\"")
+put(entry/factory.h "#pragma once")
+run_check(FALSE ${WORK})
+expect_reported("${report}"
     "basic/basic_plugin.cpp: <pugixml.hpp> is not a standard library header"
     "basic/basic_plugin.cpp: \"quil/services/stand_in.h\" is a stand-in control"
     "basic/basic_plugin.cpp: \"quil/xul/internal.h\" is private to the stand-in"
     "basic/basic_plugin.cpp: \"../platform/quil/base.h\" is neither"
     "platform/quil/host.h: an interface header includes the control \"quil/services/stand_in.h\""
-    "platform/quil/host.cpp: \"basic/basic_plugin.h\" is not a platform header"
-    "platform/quil/host.cpp: the stand-in includes the product's \"core/text.h\"")
-  string(FIND "${report}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the check did not report: ${expected}\nit said:\n${report}")
-  endif()
+    "platform/quil/host.cpp: \"basic/missing.h\" is not a platform header"
+    "platform/quil/host.cpp: the stand-in includes the product's \"core/text.h\""
+    "core/units.cpp: \"forms/limits.h\" is not below core/ in the layers"
+    "forms/limits.cpp: \"basic/paper_rules.h\" is not below forms/ in the layers"
+    "basic/basic_wiring.cpp: \"finishing/booklet.h\" is not below basic/ in the layers"
+    "basic/basic_wiring.cpp: \"entry/factory.h\" is not below basic/ in the layers"
+    "finishing/booklet.cpp: \"basic/basic_plugin.h\" is not one of Basic's public rules"
+    "finishing/booklet.cpp: \"others/others_plugin.h\" is not below finishing/ in the layers"
+    "others/others.cpp: \"finishing/booklet.h\" is not below others/ in the layers")
+foreach(clean core/text.cpp forms/limits.h basic/basic_plugin.h finishing/booklet.h others/others_plugin.h entry/factory.cpp)
+  expect_not_reported("${report}" "${clean}:" "reported a clean file")
 endforeach()
-string(FIND "${report}" "core/text.cpp" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "the check reported a clean file:\n${report}")
-endif()
 file(REMOVE_RECURSE ${WORK})

@@ -33,7 +33,7 @@ function(check list_file)
   endforeach()
 endfunction()
 
-check(library/CMakeLists.txt core/*.cpp forms/*.cpp basic/*.cpp finishing/*.cpp others/*.cpp)
+check(library/CMakeLists.txt core/*.cpp forms/*.cpp basic/*.cpp finishing/*.cpp others/*.cpp entry/*.cpp)
 check(platform/CMakeLists.txt platform/quil/*.cpp platform/sdk/*.cpp)
 check(host/CMakeLists.txt FLAT host/*.cpp)
 check(tests/CMakeLists.txt tests/*.cpp)

@@ -56,6 +56,11 @@ Model::Model(Description description) : description_(std::move(description)) {
     for (const auto& [name, value] : description_.descriptionOptions) settings_[name].setText(value);
     for (const auto& f : description_.features) settings_[f.name].setText(f.defaultOption);
     for (const auto& [key, value] : description_.customisation) customisation_[key].setText(value);
+    {
+        // A description's defaults hold the sheet its sizes make.
+        std::vector<Change> ignored;
+        deriveSheet(Quil::State::Transition("PrintPaperSize", GetOption("PrintPaperSize")), ignored);
+    }
 
     for (auto& ro : ruled_) ro.announced = !forbidden(ro);
 }
@@ -281,7 +286,78 @@ void Model::applyNow(const Quil::State::Transition& transition, bool announceAll
             changes.push_back(Change{feature, Quil::Property(slot.text()), Quil::Property(option.text())});
         slot.setText(option.text());
     }
+    deriveSheet(transition, changes);
     announce(changes);
+}
+
+namespace {
+
+const char* const kSheetSources[] = {
+    "PrintPaperSize",           "OriginalPaperSize",           "CustomPrintPaperSizeWidth",
+    "CustomPrintPaperSizeHeight", "CustomOriginalPaperSizeWidth", "CustomOriginalPaperSizeHeight",
+};
+
+}  // namespace
+
+void Model::deriveSheet(const Quil::State::Transition& transition, std::vector<Change>& changes) {
+    const Feature* sheet = findFeature("PaperSize");
+    if (!sheet || !findFeature("PrintPaperSize") || !findFeature("OriginalPaperSize")) return;
+    bool named = false;
+    for (const auto& pair : transition)
+        for (const char* source : kSheetSources)
+            if (pair.first == source) named = true;
+    if (!named) return;
+
+    std::string size = GetOption("PrintPaperSize").text();
+    std::string custom = "CustomPrintPaperSize";
+    if (size == "Original") {
+        size = GetOption("OriginalPaperSize").text();
+        custom = "CustomOriginalPaperSize";
+    }
+    // A size the sheet does not offer leaves it as it is.
+    if (sheet->isList && !hasOption(*sheet, size)) return;
+    std::vector<std::pair<std::string, std::string>> derived{{"PaperSize", size}};
+    if (size == "Custom") {
+        derived.emplace_back("CustomPaperSizeWidth", GetOption(custom + "Width").text());
+        derived.emplace_back("CustomPaperSizeHeight", GetOption(custom + "Height").text());
+    }
+    for (const auto& [feature, value] : derived) {
+        if (!findFeature(feature)) continue;
+        Quil::Property& slot = settings_[feature];
+        if (slot.text() == value) continue;
+        // A transition that wrote the feature itself announces the derived
+        // value in its place.
+        auto same = std::find_if(changes.begin(), changes.end(), [&](const Change& c) { return c.feature == feature; });
+        if (same != changes.end()) {
+            same->newOption = Quil::Property(value);
+        } else {
+            changes.push_back(Change{feature, Quil::Property(slot.text()), Quil::Property(value)});
+        }
+        slot.setText(value);
+    }
+}
+
+void Model::announceCurrent() {
+    run([&] {
+        for (const auto& f : description_.features) {
+            auto it = selectionSignals_.find(f.name);
+            if (it == selectionSignals_.end() || it->second->empty()) continue;
+            // Read when reached: a handler may have applied a change at once.
+            const Quil::Property current = GetOption(f.name);
+            ModelSelectionChange e{f.name, current, current};
+            it->second->emit(e);
+        }
+        for (const auto& f : description_.features) {
+            if (!f.isList) continue;
+            auto it = enableSignals_.find(f.name);
+            if (it == enableSignals_.end() || it->second->empty()) continue;
+            for (const auto& o : f.options) {
+                ModelEnableChange e{f.name, Quil::Property(o), IsOptionEnabled(f.name, Quil::Property(o))};
+                it->second->emit(e);
+            }
+        }
+        for (auto& ro : ruled_) ro.announced = !forbidden(ro);
+    });
 }
 
 void Model::announce(const std::vector<Change>& changes) {

@@ -13,7 +13,9 @@
 // what was posted.
 //
 // The model resolves nothing by itself: an option that becomes forbidden
-// stays selected until someone changes it. The settings store (GetSettings)
+// stays selected until someone changes it. It keeps one derived feature, as
+// a driver SDK's model does: "PaperSize", the sheet the job prints on (see
+// deriveSheet below). The settings store (GetSettings)
 // is the model's values; writing to it directly emits nothing, and the next
 // apply announces the permissions that such a write changed.
 #include <cstddef>
@@ -107,6 +109,12 @@ public:
 
     // Applying.
     void apply(const Quil::State::Transition& transition, bool announceAll);
+    // Opening: tells every listener the current state as a change would,
+    // without changing anything: SelectionChanged of every feature (previous
+    // and new option both the current one) in declaration order, then
+    // EnableChanged of every option of every list feature with its current
+    // permission. Runs as one apply: what the handlers post follows it.
+    void announceCurrent();
     // Queues the transition while an apply is running, else applies it.
     void post(const Quil::State::Transition& transition);
     // Runs `body` as one apply: transitions posted meanwhile wait until it
@@ -155,6 +163,13 @@ private:
     };
 
     void check() const;
+    // "PaperSize" follows its sources whenever a transition names one of
+    // them: the output size ("PrintPaperSize"), or the document size
+    // ("OriginalPaperSize") while the output size is "Original"; for
+    // "Custom" also "CustomPaperSizeWidth"/"CustomPaperSizeHeight" from the
+    // chosen custom paper's size ("CustomPrintPaperSizeWidth"/"...Height",
+    // or the original's). Appends what it changed to `changes`.
+    void deriveSheet(const Quil::State::Transition& transition, std::vector<Change>& changes);
     void applyNow(const Quil::State::Transition& transition, bool announceAll);
     void announce(const std::vector<Change>& changes);
     void announcePermissions();

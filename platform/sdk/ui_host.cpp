@@ -45,6 +45,8 @@ void UIHost::PostTransition(const Quil::SmartPtr<Quil::State::Transition>& trans
     PostTransition(transition ? *transition : Quil::State::Transition());
 }
 
+void UIHost::AnnounceSettings() { model().announceCurrent(); }
+
 void UIHost::SetDependencyContext(const std::string& kind, const std::string& dialogId) {
     context_ = {kind, dialogId};
     contexts_.add(context_);

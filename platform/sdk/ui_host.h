@@ -58,6 +58,13 @@ public:
     void PostTransition(const Quil::State::Transition& transition);
     void PostTransition(const Quil::SmartPtr<Quil::State::Transition>& transition);
 
+    // The preferences open on the stored settings: once every tab is
+    // attached and its loaded handlers have run, the host tells the tabs
+    // every feature's current option and every option's permission on the
+    // model's signals (Model::announceCurrent), so each control shows the
+    // model. Nothing is written but what the tabs' handlers post.
+    void AnnounceSettings();
+
     // Edit scopes of dialogs. The context names the dialog of the next scope
     // opened ("dependency", "dlg_bookletdetails"), or of the innermost scope
     // when that was opened without one. Once a scope belongs to a dialog that

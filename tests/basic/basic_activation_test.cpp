@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "basic/basic_plugin.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "quil/exception.h"
 #include "quil/services/coders.h"
 #include "quil/strings.h"
@@ -28,38 +28,47 @@ struct BasicActivation : PluginFixture {
 };
 
 struct ModeCase {
+    const char* name;
     const char* mode;  // null: no "UIMode" at all
     const char* cancelJob;
     bool pages;
     std::size_t loadedSlots;
 };
+CASE_PRINTS_ITS_NAME(ModeCase)
 
-TEST_F(BasicActivation, AttachGUIPerMode) {
-    const ModeCase cases[] = {
-        {"DocProp", "False", true, 1}, {"PDC", "False", true, 1},       {"PrePrint", "False", false, 1},
-        {"PrePrint", "True", false, 0}, {"docprop", "False", false, 0}, {"Other", "False", false, 0},
-        {nullptr, "False", false, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode ? c.mode : "(none)");
-        gui = Quil::XUL::GUI::create(toolkit);
-        host->getConfig().remove("UIMode");
-        if (c.mode) host->getConfig()["UIMode"] = c.mode;
-        set("CancelJob", c.cancelJob);
-        auto plugin = make();
-        plugin->AttachGUI(gui);
-        EXPECT_EQ(plugin->gui.get(), gui.get());
-        if (c.pages) {
-            EXPECT_EQ(gui->getPages(), (std::vector<std::wstring>{L"chrome://base/content/main.xul",
-                                                                  L"chrome://base/content/tab_basic.xul"}));
-        } else {
-            EXPECT_TRUE(gui->getPages().empty());
-        }
-        EXPECT_EQ(gui->loaded.slotCount(), c.loadedSlots);
-        plugin = nullptr;
-        EXPECT_EQ(gui->loaded.slotCount(), 0u);  // destruction detaches every slot
+const ModeCase kModeCases[] = {
+    {"DocProp", "DocProp", "False", true, 1},
+    {"PDC", "PDC", "False", true, 1},
+    {"PrePrint", "PrePrint", "False", false, 1},
+    {"PrePrint of a cancelled job", "PrePrint", "True", false, 0},
+    {"letter case differs", "docprop", "False", false, 0},
+    {"another mode", "Other", "False", false, 0},
+    {"no mode", nullptr, "False", false, 0},
+};
+
+using BasicActivationMode = WithCases<BasicActivation, ModeCase>;
+
+TEST_P(BasicActivationMode, AttachGUIPerMode) {
+    const ModeCase& c = GetParam();
+    gui = Quil::XUL::GUI::create(toolkit);
+    host->getConfig().remove("UIMode");
+    if (c.mode) host->getConfig()["UIMode"] = c.mode;
+    set("CancelJob", c.cancelJob);
+    auto plugin = make();
+    plugin->AttachGUI(gui);
+    EXPECT_EQ(plugin->gui.get(), gui.get());
+    if (c.pages) {
+        EXPECT_EQ(gui->getPages(), (std::vector<std::wstring>{L"chrome://base/content/main.xul",
+                                                              L"chrome://base/content/tab_basic.xul"}));
+    } else {
+        EXPECT_TRUE(gui->getPages().empty());
     }
+    EXPECT_EQ(gui->loaded.slotCount(), c.loadedSlots);
+    plugin = nullptr;
+    EXPECT_EQ(gui->loaded.slotCount(), 0u);  // destruction detaches every slot
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BasicActivationMode, ::testing::ValuesIn(kModeCases), CaseName<ModeCase>);
 
 TEST_F(BasicActivation, ASecondAttachKeepsOnlyTheNewGUI) {
     host->getConfig()["UIMode"] = "Other";
@@ -87,25 +96,31 @@ TEST_F(BasicActivation, AttachingNoGUIInAModeThatNeedsOneIsAClearError) {
 }
 
 struct PopupCase {
+    const char* name;
     const char* printJob;
     std::string password;
     bool expected;
 };
+CASE_PRINTS_ITS_NAME(PopupCase)
 
-TEST_F(BasicActivation, CheckPrePrintPopupsAsksForAPrivateJobWithoutPassword) {
-    const PopupCase cases[] = {
-        {"Private", "", true},
-        {"Private", Quil::EncodePassword("1234"), false},
-        {"Normal", "", false},
-        {"Hold", "", false},
-    };
+const PopupCase kPopupCases[] = {
+    {"private job without password", "Private", "", true},
+    {"private job with a password", "Private", Quil::EncodePassword("1234"), false},
+    {"normal job", "Normal", "", false},
+    {"held job", "Hold", "", false},
+};
+
+using BasicActivationPopup = WithCases<BasicActivation, PopupCase>;
+
+TEST_P(BasicActivationPopup, CheckPrePrintPopupsAsksForAPrivateJobWithoutPassword) {
+    const PopupCase& c = GetParam();
     auto plugin = make();
-    for (const auto& c : cases) {
-        set("PrintJob", c.printJob);
-        set("PrivatePrintPassword", c.password);
-        EXPECT_EQ(plugin->CheckPrePrintPopups(), c.expected) << c.printJob << " [" << c.password << "]";
-    }
+    set("PrintJob", c.printJob);
+    set("PrivatePrintPassword", c.password);
+    EXPECT_EQ(plugin->CheckPrePrintPopups(), c.expected) << c.printJob << " [" << c.password << "]";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BasicActivationPopup, ::testing::ValuesIn(kPopupCases), CaseName<PopupCase>);
 
 struct PrePrintCase {
     const char* name;
@@ -117,6 +132,7 @@ struct PrePrintCase {
     const char* cancelJobAfter;
     bool passwordStored;
 };
+CASE_PRINTS_ITS_NAME(PrePrintCase)
 
 const PrePrintCase kPrePrintCases[] = {
     {"private job, password typed", "Private", false, false, "accept", true, "False", true},

@@ -110,11 +110,12 @@ TEST_F(BasicControls, CopiesTypedReachTheModelAndTheModelsCopiesShowInTheBox) {
     host->clearTransitionLog();
     user().type(L"NumberOfCopies", L"12");
     EXPECT_EQ(applied(), (std::vector<Pairs>{{{"NumberOfCopies", "12"}}}));
-    // Past the range but within the length: the box sends what was typed.
+    // Past the range but within the length: the box commits its minimum.
     user().type(L"NumberOfCopies", L"0");
-    EXPECT_EQ(option("NumberOfCopies"), "0");
+    EXPECT_EQ(option("NumberOfCopies"), "1");
+    EXPECT_EQ(text(L"NumberOfCopies"), L"1");
     EXPECT_THROW(user().type(L"NumberOfCopies", L"1000"), Quil::Exception);
-    EXPECT_EQ(option("NumberOfCopies"), "0");
+    EXPECT_EQ(option("NumberOfCopies"), "1");
     announce({{"MaxNumCopies", "_9999"}});
     user().type(L"NumberOfCopies", L"1000");
     EXPECT_EQ(option("NumberOfCopies"), "1000");
@@ -124,17 +125,34 @@ TEST_F(BasicControls, CopiesTypedReachTheModelAndTheModelsCopiesShowInTheBox) {
 
 // --- Orientation ---
 
-TEST_F(BasicControls, OrientationRadiosFollowTheModel) {
+struct OrientationCase {
+    const char* name;
+    const char* from;  // the model's orientation before; null: the default
+    bool upright;
+};
+void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
+
+// Each from the orientation before it in turn.
+const OrientationCase kOrientationCases[] = {
+    {"Landscape", nullptr, false},
+    {"ReversePortrait", "Landscape", true},
+    {"ReverseLandscape", "ReversePortrait", false},
+    {"Portrait", "ReverseLandscape", true},
+};
+
+struct OrientationRadios : BasicControls, ::testing::WithParamInterface<OrientationCase> {};
+
+TEST_P(OrientationRadios, OrientationRadiosFollowTheModel) {
+    const OrientationCase& c = GetParam();
     attach();
-    const std::pair<const char*, bool> cases[] = {
-        {"Landscape", false}, {"ReversePortrait", true}, {"ReverseLandscape", false}, {"Portrait", true}};
-    for (const auto& [orientation, upright] : cases) {
-        SCOPED_TRACE(orientation);
-        set("Orientation", orientation);
-        EXPECT_EQ(checked(L"Portrait"), upright);
-        EXPECT_EQ(checked(L"Landscape"), !upright);
-    }
+    if (c.from) set("Orientation", c.from);
+    set("Orientation", c.name);
+    EXPECT_EQ(checked(L"Portrait"), c.upright);
+    EXPECT_EQ(checked(L"Landscape"), !c.upright);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orientation, OrientationRadios, ::testing::ValuesIn(kOrientationCases),
+                         [](const ::testing::TestParamInfo<OrientationCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BasicControls, ARadioClickAppliesItsOwnId) {
     attach();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "basic/basic_plugin.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "quil/strings.h"
 #include "quil/xul/list_data.h"
 #include "quil/xul/user_agent.h"
@@ -52,12 +52,15 @@ struct BasicTab : PluginFixture {
         return Quil::SmartPtr<BasicPlugin>(
             Quil::SmartPtr<UIPlugin>(createPlugin(host.get(), Quil::Properties(), "basic", nullptr, nullptr)));
     }
-    // Attaches, fires loaded and (unless asked not to) shows the document.
+    // Attaches, fires loaded and (unless asked not to) opens on the settings
+    // and shows the document.
     void attach(bool show = true) {
         plugin = make();
         plugin->AttachGUI(gui);
         gui->notifyLoaded();
-        if (show) gui->show();
+        if (!show) return;
+        host->AnnounceSettings();
+        gui->show();
     }
     void printerForms(std::vector<Quil::StandIn::PrinterForm> forms) { Quil::StandIn::setPrinterForms(L"P1", forms); }
 

@@ -5,11 +5,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "basic_tab_fixture.h"
 #include "quil/exception.h"
+#include "support/handler_names.h"
 #include "support/test_cases.h"
 
 namespace {
@@ -32,6 +34,39 @@ std::vector<Handler<Arg>> slotsOf(const Quil::Signal<Arg>& s) {
     }
     return out;
 }
+
+const std::vector<NamedHandler> kBasicHandlers = {
+    NAMED_HANDLER(BasicPlugin, OnColorChanged), NAMED_HANDLER(BasicPlugin, OnColorGroupChanged),
+    NAMED_HANDLER(BasicPlugin, OnColorSelected), NAMED_HANDLER(BasicPlugin, OnColourDetailsClicked),
+    NAMED_HANDLER(BasicPlugin, OnComboBoxChanged), NAMED_HANDLER(BasicPlugin, OnCustomPaperSizeChanged),
+    NAMED_HANDLER(BasicPlugin, OnListOptionChanged), NAMED_HANDLER(BasicPlugin, OnListOptionEnableChanged),
+    NAMED_HANDLER(BasicPlugin, OnLoadProfile), NAMED_HANDLER(BasicPlugin, OnLocalisationChanged),
+    NAMED_HANDLER(BasicPlugin, OnManualScaleToggled), NAMED_HANDLER(BasicPlugin, OnManualScaleValueChanged),
+    NAMED_HANDLER(BasicPlugin, OnManualScaleValueOptionChanged),
+    NAMED_HANDLER(BasicPlugin, OnManualScalingChanged), NAMED_HANDLER(BasicPlugin, OnMaxNumCopiesChanged),
+    NAMED_HANDLER(BasicPlugin, OnNumberOfCopiesChanged), NAMED_HANDLER(BasicPlugin, OnOrientationChanged),
+    NAMED_HANDLER(BasicPlugin, OnOrientationToggled), NAMED_HANDLER(BasicPlugin, OnOriginalPaperSizeChanged),
+    NAMED_HANDLER(BasicPlugin, OnOriginalPaperSizeSelected), NAMED_HANDLER(BasicPlugin, OnPaperSizeEnableChanged),
+    NAMED_HANDLER(BasicPlugin, OnPaperSourceBypassSelected), NAMED_HANDLER(BasicPlugin, OnPaperSourceChanged),
+    NAMED_HANDLER(BasicPlugin, OnPaperSourceDrawerCheck), NAMED_HANDLER(BasicPlugin, OnPaperSourceSelected),
+    NAMED_HANDLER(BasicPlugin, OnPaperSourceTabPaperCheck), NAMED_HANDLER(BasicPlugin, OnPaperTypeSelected),
+    NAMED_HANDLER(BasicPlugin, OnPrintPaperSizeChanged), NAMED_HANDLER(BasicPlugin, OnPrintPaperSizeSelected),
+    NAMED_HANDLER(BasicPlugin, OnPrintPaperSizeTabCheck), NAMED_HANDLER(BasicPlugin, OnScalePaperSizeChanged),
+    NAMED_HANDLER(BasicPlugin, OnSetDefaults), NAMED_HANDLER(BasicPlugin, OnSettingsImported),
+    NAMED_HANDLER(BasicPlugin, OnTabEvent), NAMED_HANDLER(BasicPlugin, OnTabPanelShown),
+    NAMED_HANDLER(BasicPlugin, OnTabPaperRequested), NAMED_HANDLER(BasicPlugin, OnTabSelected),
+    NAMED_HANDLER(BasicPlugin, OnTextOptionChanged),
+};
+
+}  // namespace
+
+// gtest looks for a printer in the namespace of the class of a member pointer.
+template <class Arg>
+void PrintTo(Handler<Arg> h, std::ostream* os) {
+    PrintHandler(kBasicHandlers, h, os);
+}
+
+namespace {
 
 using Selection = Handler<ModelSelectionChange&>;
 using Enable = Handler<ModelEnableChange&>;
@@ -242,6 +277,7 @@ struct ColourDetailsCase {
     const char* modelNumber;
     bool visible;
 };
+[[maybe_unused]] void PrintTo(const ColourDetailsCase& c, std::ostream* os) { *os << c.modelNumber; }
 
 const ColourDetailsCase kColourDetailsCases[] = {{"KRV", false}, {"P4020", true}, {"KRV2", true}, {"krv", true}};
 
@@ -261,6 +297,7 @@ struct ColourCase {
     const char* modelSelection;
     bool enabled;
 };
+[[maybe_unused]] void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.modelSelection; }
 
 const ColourCase kColourCases[] = {
     {"EX-TAMSK", false},     {"EX-CORVINA", false}, {"Tarvu", false},  {"EX-CORVINA2", true},
@@ -299,6 +336,7 @@ struct ScaleBoxCase {
     bool enabled;
     bool applied;
 };
+CASE_PRINTS_ITS_NAME(ScaleBoxCase)
 
 const ScaleBoxCase kScaleBoxCases[] = {
     {"manual, above the range", "ManualScaling", "401", "A4", "Original", "None", "None", L"100", "100", true, true},

@@ -1,12 +1,13 @@
-#include "basic/custom_paper_entries.h"
+#include "forms/custom_paper_entries.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "basic/basic_plugin.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "support/plugin_fixture.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -76,30 +77,37 @@ TEST_F(CustomEntries, LoadAppendsPlainEntriesOfTheFormsWithinTheLimits) {
 }
 
 struct RelabelCase {
+    const char* name;
     const char* unit;
     bool inchRegion;
     const wchar_t* label;
 };
 
-TEST_F(CustomEntries, RelabelUsesTheUnitInForce) {
-    const RelabelCase cases[] = {
-        {"MM", true, L"Label A (100.0 x 148.0mm)"},
-        {"INCH", false, L"Label A (3.94 x 5.83inch)"},
-        {"RegionUnit", true, L"Label A (3.94 x 5.83inch)"},
-        {"RegionUnit", false, L"Label A (100.0 x 148.0mm)"},
-    };
+CASE_PRINTS_ITS_NAME(RelabelCase)
+
+const RelabelCase kRelabelCases[] = {
+    {"millimetres", "MM", true, L"Label A (100.0 x 148.0mm)"},
+    {"inches", "INCH", false, L"Label A (3.94 x 5.83inch)"},
+    {"region unit in an inch region", "RegionUnit", true, L"Label A (3.94 x 5.83inch)"},
+    {"region unit in a metric region", "RegionUnit", false, L"Label A (100.0 x 148.0mm)"},
+};
+
+using Relabel = WithCases<CustomEntries, RelabelCase>;
+
+TEST_P(Relabel, RelabelUsesTheUnitInForce) {
+    const RelabelCase& c = GetParam();
     printerForms({{L"Label A", 100000, 148000}});
     load();
-    for (const auto& c : cases) {
-        Quil::StandIn::setInchRegion(c.inchRegion);
-        set("CusPapSizUnit", c.unit);
-        plugin->RelabelCustomPaperEntries();
-        EXPECT_EQ(entries(L"OriginalPaperSize", L"OPS_"), (std::vector<std::wstring>{std::wstring(L"OPS_Label A|") + c.label}))
-            << c.unit;
-        EXPECT_EQ(entries(L"PrintPaperSize", L"PPS_"), (std::vector<std::wstring>{std::wstring(L"PPS_Label A|") + c.label}));
-        EXPECT_EQ(model().GetOption("CusPapSizUnit").text(), c.unit);  // never written back here
-    }
+    Quil::StandIn::setInchRegion(c.inchRegion);
+    set("CusPapSizUnit", c.unit);
+    plugin->RelabelCustomPaperEntries();
+    EXPECT_EQ(entries(L"OriginalPaperSize", L"OPS_"), (std::vector<std::wstring>{std::wstring(L"OPS_Label A|") + c.label}))
+        << c.unit;
+    EXPECT_EQ(entries(L"PrintPaperSize", L"PPS_"), (std::vector<std::wstring>{std::wstring(L"PPS_Label A|") + c.label}));
+    EXPECT_EQ(model().GetOption("CusPapSizUnit").text(), c.unit);  // never written back here
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Relabel, ::testing::ValuesIn(kRelabelCases), CaseName<RelabelCase>);
 
 TEST_F(CustomEntries, ThousandsOfFormsAreRelabelledInLinearTime) {
     constexpr int kForms = 10000;
@@ -137,35 +145,41 @@ TEST_F(CustomEntries, ImportRebuildsInMillimetresAndReselectsAMovedEntryOnce) {
 }
 
 struct VanishedCase {
+    const char* name;
     const char* twoSided;
     bool inchRegion;
     const wchar_t* expectedValue;  // null: the first item
 };
 
-TEST_F(CustomEntries, ImportWhenTheSelectedPrintEntryVanished) {
-    const VanishedCase cases[] = {
-        {"Booklet", false, L"A4"},
-        {"Booklet", true, L"Letter"},
-        {"None", false, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.twoSided);
-        printerForms({{L"Label A", 100000, 148000}});
-        plugin->customPapers.clear();
-        load();
-        auto& print = list(L"PrintPaperSize");
-        print.select(print.indexOf(L"PPS_Label A"));
-        set("_2SidePrinting", c.twoSided);
-        Quil::StandIn::setInchRegion(c.inchRegion);
-        printerForms({});
-        printProbe.indexes.clear();
-        plugin->OnSettingsImported(ImportExportEventArg());
-        const std::size_t expected = c.expectedValue ? print.indexOf(c.expectedValue) : 0;
-        EXPECT_EQ(print.getSelectedIndex(), expected);
-        EXPECT_EQ(printProbe.indexes, (std::vector<int>{static_cast<int>(expected)}));
-        EXPECT_TRUE(entries(L"PrintPaperSize", L"PPS_").empty());
-    }
+CASE_PRINTS_ITS_NAME(VanishedCase)
+
+const VanishedCase kVanishedCases[] = {
+    {"booklet in a metric region", "Booklet", false, L"A4"},
+    {"booklet in an inch region", "Booklet", true, L"Letter"},
+    {"one-sided", "None", false, nullptr},
+};
+
+using VanishedEntry = WithCases<CustomEntries, VanishedCase>;
+
+TEST_P(VanishedEntry, ImportWhenTheSelectedPrintEntryVanished) {
+    const VanishedCase& c = GetParam();
+    printerForms({{L"Label A", 100000, 148000}});
+    plugin->customPapers.clear();
+    load();
+    auto& print = list(L"PrintPaperSize");
+    print.select(print.indexOf(L"PPS_Label A"));
+    set("_2SidePrinting", c.twoSided);
+    Quil::StandIn::setInchRegion(c.inchRegion);
+    printerForms({});
+    printProbe.indexes.clear();
+    plugin->OnSettingsImported(ImportExportEventArg());
+    const std::size_t expected = c.expectedValue ? print.indexOf(c.expectedValue) : 0;
+    EXPECT_EQ(print.getSelectedIndex(), expected);
+    EXPECT_EQ(printProbe.indexes, (std::vector<int>{static_cast<int>(expected)}));
+    EXPECT_TRUE(entries(L"PrintPaperSize", L"PPS_").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, VanishedEntry, ::testing::ValuesIn(kVanishedCases), CaseName<VanishedCase>);
 
 TEST_F(CustomEntries, EachListIsCleanedOnlyOfItsOwnPrefix) {
     list(L"PrintPaperSize").pushBack(L"odd", L"OPS_odd");

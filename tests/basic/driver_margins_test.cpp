@@ -66,6 +66,7 @@ struct PackageCase {
     const char* paperSize;
     std::array<float, 4> margins;  // left, right, top, bottom
 };
+CASE_PRINTS_ITS_NAME(PackageCase)
 
 const PackageCase kPackageCases[] = {
     {"default model, A4", "EX-PERO", "A4", {4.2f, 4.2f, 4.2f, 4.2f}},
@@ -112,8 +113,10 @@ TEST_F(DriverMargins, ThePackageTableCoversEveryPaperSizeOfTheDefaultModel) {
 
 TEST_F(DriverMargins, EachLookupReadsItsOwnPaperSize) {
     loadPackageTable();
-    set("PaperSize", "A4");
+    // The sheet follows the output size, not the document's.
+    set("PrintPaperSize", "A4");
     set("OriginalPaperSize", "EnvelopeDL");
+    ASSERT_EQ(model().GetOption("PaperSize").text(), "A4");
     EXPECT_EQ(paperSizeMargins(), (std::array<float, 4>{4.2f, 4.2f, 4.2f, 4.2f}));
     EXPECT_EQ(originalPaperSizeMargins(), (std::array<float, 4>{5, 5, 6, 6}));
 }
@@ -136,6 +139,7 @@ struct EntryCase {
     const char* body;  // inside the root
     std::vector<std::array<const char*, 3>> entries;  // section, key, text ("(absent)": not written)
 };
+CASE_PRINTS_ITS_NAME(EntryCase)
 
 const EntryCase kEntryCases[] = {
     {"the model's entry",
@@ -202,6 +206,7 @@ struct LookupCase {
     const char* body;
     std::array<float, 4> margins;
 };
+CASE_PRINTS_ITS_NAME(LookupCase)
 
 const LookupCase kLookupCases[] = {
     {"4200 on every side", R"(<DriverMargin PaperSize="A4" left="4200" right="4200" top="4200" bottom="4200"/>)",
@@ -231,6 +236,7 @@ struct MissingCase {
     const char* body;  // the EX-PERO entries; no table at all when null
     std::array<float, 4> margins;
 };
+CASE_PRINTS_ITS_NAME(MissingCase)
 
 const MissingCase kMissingCases[] = {
     {"no table loaded", nullptr, {4.2f, 4.2f, 4.2f, 4.2f}},
@@ -275,6 +281,7 @@ struct DamagedTableCase {
     const char* name;
     std::string text;
 };
+CASE_PRINTS_ITS_NAME(DamagedTableCase)
 
 const DamagedTableCase kDamagedTableCases[] = {
     {"empty", ""},

@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"customisation_ignores_the_file", "true", "de-DE", std::string("Auto"), "de-DE", L"Allgemein"},
         // An editor's line end after the name is not part of it.
         LocaleCase{"line_end_after_the_name", "false", "en", std::string("de-DE\r\n"), "de-DE", L"Allgemein"},
+        // Editors may begin the file with a UTF-8 byte-order mark.
+        LocaleCase{"byte_order_mark_before_the_name", "false", "en", std::string("\xEF\xBB\xBF" "de-DE\n"), "de-DE",
+                   L"Allgemein"},
         LocaleCase{"name_up_to_the_first_nul", "false", "en", k300, "de-DE", L"Allgemein"},
         // A name that could lead out of the locale folder is no override.
         LocaleCase{"name_with_a_path", "false", "de-DE", std::string("../../content"), "de-DE", L"Allgemein"},

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct ChoiceCase {
     Pairs applied;  // the one transition the choice applies
     const wchar_t* extraItem = nullptr;  // an item put at the end of the list first
 };
+CASE_PRINTS_ITS_NAME(ChoiceCase)
 
 const ChoiceCase kChoiceCases[] = {
     {"custom output size while a drawer holds another paper",
@@ -151,6 +153,7 @@ struct ModelCase {
     const wchar_t* list;           // a list to look at afterwards
     const wchar_t* selected;
 };
+CASE_PRINTS_ITS_NAME(ModelCase)
 
 const ModelCase kModelCases[] = {
     {"rotated output size is unrotated", {}, {}, false, {{"PrintPaperSize", "LetterR"}},
@@ -264,6 +267,7 @@ struct EnableCase {
     const wchar_t* list;
     std::vector<const wchar_t*> greyed;  // every greyed item of the list afterwards
 };
+CASE_PRINTS_ITS_NAME(EnableCase)
 
 const EnableCase kEnableCases[] = {
     {"custom output size forbidden", "PrintPaperSize", "Custom", false, L"PrintPaperSize",
@@ -328,6 +332,7 @@ struct WarningCase {
     const char* attribute;
     std::wstring text;  // empty: no box
 };
+[[maybe_unused]] void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.attribute; }
 
 const WarningCase kWarningCases[] = {
     {"OneSide", kWarningFirst + kWarnTwoSided + kWarningLast},
@@ -390,6 +395,7 @@ struct BypassCase {
     bool announceAll;
     std::size_t requests;
 };
+CASE_PRINTS_ITS_NAME(BypassCase)
 
 const BypassCase kBypassCases[] = {
     {"a person chooses it", "Auto", true, false, 1},

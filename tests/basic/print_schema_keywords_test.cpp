@@ -3,9 +3,10 @@
 // namespace must be a keyword known with the kind it is used as (feature,
 // option or scored property of its feature, parameter, property, value of a
 // framework property), and a public media size must carry the dimensions the
-// keyword stands for. The known keywords are the shared reference lists plus
-// the ones checked by hand in print_schema_keywords_checked.tsv; a name used
-// later that is in neither fails here until it is checked and added.
+// keyword stands for. The known keywords are the public reference lists
+// beside this test (print_schema_keywords.tsv, print_schema_media_sizes.tsv)
+// plus the ones checked by hand in print_schema_keywords_checked.tsv; a name
+// used later that is in none fails here until it is checked and added.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -31,8 +32,8 @@ constexpr const char* kKeywords = "http://schemas.microsoft.com/windows/2003/08/
 constexpr const char* kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr const char* kSchema = "http://www.w3.org/2001/XMLSchema";
 
-const fs::path kReferenceDir = fs::path(QUIL_SOURCE_DIR) / ".." / "shared" / "reference";
-const fs::path kCheckedFile = fs::path(QUIL_SOURCE_DIR) / "tests" / "basic" / "print_schema_keywords_checked.tsv";
+const fs::path kReferenceDir = fs::path(QUIL_SOURCE_DIR) / "tests" / "basic";
+const fs::path kCheckedFile = kReferenceDir / "print_schema_keywords_checked.tsv";
 
 std::vector<std::vector<std::string>> readTable(const fs::path& path) {
     std::ifstream in(path);
@@ -68,9 +69,9 @@ struct Reference {
 private:
     static Reference load() {
         Reference r;
-        for (const auto& row : readTable(kReferenceDir / "print-schema-keywords.tsv"))
+        for (const auto& row : readTable(kReferenceDir / "print_schema_keywords.tsv"))
             if (row.size() >= 3) r.uses[row[0]].insert({row[1], row[2]});
-        for (const auto& row : readTable(kReferenceDir / "print-schema-media-sizes.tsv"))
+        for (const auto& row : readTable(kReferenceDir / "print_schema_media_sizes.tsv"))
             if (row.size() >= 3) r.sizes[row[0]] = {std::stol(row[1]), std::stol(row[2])};
         for (const auto& row : readTable(kCheckedFile)) {
             EXPECT_EQ(row.size(), 4u) << "a checked keyword without its source: " << (row.empty() ? "" : row[0]);

@@ -19,6 +19,7 @@
 #include "quil/strings.h"
 #include "support/plugin_fixture.h"
 #include "support/same_settings.h"
+#include "support/test_cases.h"
 #include "support/ticket_validity.h"
 
 namespace {
@@ -729,35 +730,40 @@ TEST_F(TicketFixture, JobTypesRoundTripThroughTheTicket) {
     }
 }
 
-TEST_F(TicketFixture, AScheduledJobWithoutAMomentReadsBack) {
-    // The model's schedule fields are empty until a person fills them in.
-    struct Case {
-        const char* name;
-        Entries job;
-    };
-    const Case cases[] = {
-        {"scheduled", {{"PrintJob", "Scheduled"}}},
-        {"scheduled with a time but no date", {{"PrintJob", "Scheduled"}, {"SchedulePrintTime", "0930"}}},
-        {"several kinds with the default type", {{"PrintJob", "Multiple"}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (int scope : {0, 1, 2}) {
-            SCOPED_TRACE(scope);
-            Properties s = model().GetSettings();
-            put(s, c.job);
-            ASSERT_EQ(s["SchedulePrintDate"].text(), "");
-            const std::string text = ticketText(s, scope);
-            Properties back = model().GetSettings();
-            back["SchedulePrintDateTime"] = Property(1234u);  // from an earlier ticket
-            ASSERT_NO_THROW(read(text, back));
-            EXPECT_EQ(back["PrintJob"].text(), c.job[0].value.value());
-            EXPECT_EQ(back["MultiPrintJobType"].text(), "SchedulePrint");
-            EXPECT_FALSE(back.exists("Scheduled"));
-            EXPECT_FALSE(back.exists("SchedulePrintDateTime"));  // no moment was chosen
-        }
+// The model's schedule fields are empty until a person fills them in.
+struct ScheduleCase {
+    const char* name;
+    Entries job;
+};
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
+
+const ScheduleCase kScheduleCases[] = {
+    {"scheduled", {{"PrintJob", "Scheduled"}}},
+    {"scheduled with a time but no date", {{"PrintJob", "Scheduled"}, {"SchedulePrintTime", "0930"}}},
+    {"several kinds with the default type", {{"PrintJob", "Multiple"}}},
+};
+
+using ScheduleWithoutMoment = WithCases<TicketFixture, ScheduleCase>;
+
+TEST_P(ScheduleWithoutMoment, AScheduledJobWithoutAMomentReadsBack) {
+    const ScheduleCase& c = GetParam();
+    for (int scope : {0, 1, 2}) {
+        SCOPED_TRACE(scope);
+        Properties s = model().GetSettings();
+        put(s, c.job);
+        ASSERT_EQ(s["SchedulePrintDate"].text(), "");
+        const std::string text = ticketText(s, scope);
+        Properties back = model().GetSettings();
+        back["SchedulePrintDateTime"] = Property(1234u);  // from an earlier ticket
+        ASSERT_NO_THROW(read(text, back));
+        EXPECT_EQ(back["PrintJob"].text(), c.job[0].value.value());
+        EXPECT_EQ(back["MultiPrintJobType"].text(), "SchedulePrint");
+        EXPECT_FALSE(back.exists("Scheduled"));
+        EXPECT_FALSE(back.exists("SchedulePrintDateTime"));  // no moment was chosen
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ScheduleWithoutMoment, ::testing::ValuesIn(kScheduleCases), CaseName<ScheduleCase>);
 
 // --- Tickets to refuse ---
 

@@ -15,6 +15,7 @@
 #include "quil/exception.h"
 #include "quil/strings.h"
 #include "support/plugin_fixture.h"
+#include "support/test_cases.h"
 #include "support/ticket_validity.h"
 
 namespace {
@@ -27,8 +28,9 @@ using Quil::SmartPtr;
 
 TEST(ModelFamilies, ThePackageListsSeventyModelsInSevenFamilies) {
     SmartPtr<Quil::XUL::Toolkit> toolkit = Quil::XUL::Toolkit::create(QUIL_PACKAGE_DIR);
-    const ModelFamilies& table = ModelFamilies::ofPackage(*toolkit);
-    EXPECT_EQ(&table, &ModelFamilies::ofPackage(*toolkit));  // read once
+    ModelFamiliesCache cache;
+    const ModelFamilies& table = cache.of(*toolkit);
+    EXPECT_EQ(&table, &cache.of(*toolkit));  // read once
     struct Count {
         int models = 0, partner = 0;
     };
@@ -142,35 +144,44 @@ struct TicketParts : PluginFixture {
     }
 };
 
-TEST_F(TicketParts, TheJobNameIsCutAsTheDeviceCountsCharacters) {
-    const std::wstring smile = L"\U0001F600";  // two units where the device counts
-    const struct {
-        std::wstring name;
-        const char* limit;  // null: none
-        std::wstring kept;
-    } cases[] = {
-        {std::wstring(254, L'x') + smile, nullptr, std::wstring(254, L'x') + smile},
-        {std::wstring(255, L'x') + smile, nullptr, std::wstring(255, L'x')},
-        {smile + smile + L"abc", "3", smile},
-        {L"short", "10", L"short"},
-        {L"anything", "-1", L"anything"},
-        {L"anything", "0", L""},
-        // A limit too large for a number keeps the name whole.
-        {L"anything", "99999999999", L"anything"},
-        {L"anything", "-99999999999", L"anything"},
-        // A character a ticket cannot carry still gives a well-formed ticket.
-        {L"a\x01" L"b\x1b", nullptr, L"a\x01" L"b\x1b"},
-    };
-    for (const auto& c : cases) {
-        Properties s = model().GetSettings();
-        s["JobName"] = Property(c.name);
-        if (c.limit) s["MaxJobNameLength"] = c.limit;
-        else s.remove("MaxJobNameLength");
-        SmartPtr<Quil::Dom::Node> ticket = plugin->ConvertToPrintTicket(s, 0);
-        EXPECT_EQ(s["JobName"].wtext(), c.kept) << Quil::narrow(c.name).substr(0, 20);
-        EXPECT_TRUE(IsValidTicket(Quil::Dom::serialize(*ticket)));
-    }
+const std::wstring kSmile = L"\U0001F600";  // two units where the device counts
+
+struct JobNameCase {
+    const char* name;
+    std::wstring jobName;
+    const char* limit;  // null: none
+    std::wstring kept;
+};
+CASE_PRINTS_ITS_NAME(JobNameCase)
+
+const JobNameCase kJobNameCases[] = {
+    {"two units up to the default limit", std::wstring(254, L'x') + kSmile, nullptr, std::wstring(254, L'x') + kSmile},
+    {"two units past the default limit", std::wstring(255, L'x') + kSmile, nullptr, std::wstring(255, L'x')},
+    {"the limit counts units", kSmile + kSmile + L"abc", "3", kSmile},
+    {"within the limit", L"short", "10", L"short"},
+    {"negative limit", L"anything", "-1", L"anything"},
+    {"zero limit", L"anything", "0", L""},
+    // A limit too large for a number keeps the name whole.
+    {"limit too large for a number", L"anything", "99999999999", L"anything"},
+    {"negative limit too large for a number", L"anything", "-99999999999", L"anything"},
+    // A character a ticket cannot carry still gives a well-formed ticket.
+    {"characters a ticket cannot carry", L"a\x01" L"b\x1b", nullptr, L"a\x01" L"b\x1b"},
+};
+
+using JobNameCut = WithCases<TicketParts, JobNameCase>;
+
+TEST_P(JobNameCut, TheJobNameIsCutAsTheDeviceCountsCharacters) {
+    const JobNameCase& c = GetParam();
+    Properties s = model().GetSettings();
+    s["JobName"] = Property(c.jobName);
+    if (c.limit) s["MaxJobNameLength"] = c.limit;
+    else s.remove("MaxJobNameLength");
+    SmartPtr<Quil::Dom::Node> ticket = plugin->ConvertToPrintTicket(s, 0);
+    EXPECT_EQ(s["JobName"].wtext(), c.kept) << Quil::narrow(c.jobName).substr(0, 20);
+    EXPECT_TRUE(IsValidTicket(Quil::Dom::serialize(*ticket)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, JobNameCut, ::testing::ValuesIn(kJobNameCases), CaseName<JobNameCase>);
 
 TEST_F(TicketParts, AReadBackThatFailsPartWayLeavesTheSettingsAsTheyWere) {
     // A scheduled job whose moment is no moment: the date-time value refuses

@@ -60,6 +60,7 @@ struct SizeCase {
     const char* manualScale;
     const char* scaleType;
 };
+CASE_PRINTS_ITS_NAME(SizeCase)
 
 const SizeCase kSizeCases[] = {
     {"A4 on A3", "A4", "A3", "None", "None", "0", "137", "143", kFit},
@@ -164,6 +165,7 @@ struct RoundingCase {
     const char* nin1;
     const char* percentage;
 };
+CASE_PRINTS_ITS_NAME(RoundingCase)
 
 // Custom papers without any margin, so that the ratio is the sizes' own.
 const RoundingCase kRoundingCases[] = {
@@ -199,6 +201,119 @@ INSTANTIATE_TEST_SUITE_P(Table, ScaleRounding, ::testing::ValuesIn(kRoundingCase
     return CaseLabel(info.index, c.name);
 });
 
+// --- The standard sizes ---
+
+// Each standard size as the output page for a custom document of 5 x 5 mm:
+// custom margins of 2 mm leave it 1 x 1 mm, driver margins of 2 mm at the
+// sides and 1 mm above and below leave it 1 x 3 mm, and the page has no
+// margins. The custom-margin percentage is then 100 x the published width,
+// the driver-margin one 100 x the published height / 3 (a half rounding
+// down): every entry is checked to a few hundredths of a millimetre.
+struct StandardSizeCase {
+    const char* name;
+    double width;   // published, millimetres
+    double height;
+    const char* squareScale;
+    const char* manualScale;
+};
+
+const StandardSizeCase kStandardSizeCases[] = {
+    {"A3", 297, 420, "29700", "14000"},
+    {"A4", 210, 297, "21000", "9900"},
+    {"A5", 148, 210, "14800", "7000"},
+    {"A6", 105, 148, "10500", "4933"},
+    {"EnvelopeDL", 110, 220, "11000", "7333"},
+    {"SRA3", 320, 450, "32000", "15000"},
+    {"B4", 257, 364, "25700", "12133"},
+    {"B5", 182, 257, "18200", "8567"},
+    {"EnvelopeCHO3", 120, 235, "12000", "7833"},
+    {"EnvelopeCHO4", 90, 205, "9000", "6833"},
+    {"Postcard", 100, 148, "10000", "4933"},
+    {"PostcardDR", 148, 200, "14800", "6667"},
+    {"EnvelopeYOU4", 105, 235, "10500", "7833"},
+    {"A3Wide", 304.8, 457.2, "30480", "15240"},
+    {"Legal13", 215.9, 330.2, "21590", "11007"},
+    {"Legal", 215.9, 355.6, "21590", "11853"},
+    {"Letter", 215.9, 279.4, "21590", "9313"},
+    {"EnvelopeCom10", 104.775, 241.3, "10477", "8043"},
+    {"EnvelopeMonarch", 98.425, 190.5, "9842", "6350"},
+    {"Statement", 139.7, 215.9, "13970", "7197"},
+    {"Ledger", 279.4, 431.8, "27940", "14393"},
+    {"Folio", 210, 330, "21000", "11000"},
+    {"_13x19inch", 330.2, 482.6, "33020", "16087"},
+    {"_320x460mm", 320, 460, "32000", "15333"},
+    {"Square85", 215.9, 215.9, "21590", "7197"},
+    {"A4Tab", 210, 297, "21000", "9900"},
+    {"Computer", 257.1, 355.6, "25710", "11853"},
+    {"LetterTab", 215.9, 279.4, "21590", "9313"},
+    {"ROC16K", 195, 270, "19500", "9000"},
+    {"ROC8K", 270, 390, "27000", "13000"},
+    {"Legal135", 215.9, 342.9, "21590", "11430"},
+    {"Executive", 184.1, 266.7, "18410", "8890"},
+    {"IndexCard", 76.2, 127, "7620", "4233"},
+    {"EnvelopeCom9", 98.4, 225.4, "9840", "7513"},
+    {"EnvelopeC5", 162, 229, "16200", "7633"},
+    {"A0", 841, 1189, "84100", "39633"},
+    {"A1", 594, 841, "59400", "28033"},
+    {"A2", 420, 594, "42000", "19800"},
+};
+
+void PrintTo(const StandardSizeCase& c, std::ostream* os) { *os << c.name; }
+
+using ScaleStandardSize = WithCases<Scale, StandardSizeCase>;
+
+TEST_P(ScaleStandardSize, EachStandardSizeIsItsPublishedSize) {
+    const auto& c = GetParam();
+    printerForms({{L"Dot5", 5000, 5000}});
+    attach();
+    store({{"CustomMarginLeft", "2000"}, {"CustomMarginRight", "2000"}, {"CustomMarginTop", "2000"},
+           {"CustomMarginBottom", "2000"}, {"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Dot5"},
+           {"PrintPaperSize", c.name}, {"PaperSize", c.name}, {"Nin1", "None"}, {"_2SidePrinting", "None"}});
+    driverMargins("Custom", "2000", "2000", "1000", "1000");
+    driverMargins(c.name, "0", "0", "0", "0");
+    plugin->RecalculateScale();
+    EXPECT_EQ(option("CustomSquareScale"), c.squareScale) << c.width << " x " << c.height << " mm";
+    EXPECT_EQ(option("ManualScaleValue"), c.manualScale) << c.width << " x " << c.height << " mm";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleStandardSize, ::testing::ValuesIn(kStandardSizeCases), CaseName<StandardSizeCase>);
+
+// A printer's custom paper named like a standard size is that paper only
+// where it is chosen as a custom paper: the standard size stays, for this
+// printer and for every other one of the process.
+TEST_F(Scale, ACustomPaperNamedLikeAStandardSizeChangesNeitherItNorAnotherPrintersScale) {
+    printerForms({{L"A3", 100000, 148000}});
+    attach();
+    noCustomMargins();
+    const Pairs a3OnA4 = {{"OriginalPaperSize", "A3"}, {"CustomOriginalPaperSize", ""}, {"PrintPaperSize", "A4"},
+                          {"PaperSize", "A4"}};
+    store(a3OnA4);
+    plugin->RecalculateScale();
+    EXPECT_EQ(option("ManualScaleValue"), "70");
+    store({{"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "A3"}});
+    plugin->RecalculateScale();
+    EXPECT_EQ(option("ManualScaleValue"), "207");  // the printer's 100 x 148 mm
+
+    // Another printer, without custom papers, in the same process.
+    Quil::SmartPtr<UIHost> other = Quil::makeObject<UIHost>(Model::load(QUIL_PACKAGE_DIR "/models/default.xml"));
+    other->setToolkit(toolkit);
+    Quil::SmartPtr<XUL::GUI> otherGui = XUL::GUI::create(toolkit);
+    other->setGUI(otherGui);
+    other->getConfig()["UIMode"] = "DocProp";
+    other->getConfig()["quillnest.printer.name"] = "P2";
+    other->getConfig()["quillnest.user.path"] = userDir.string();
+    Quil::SmartPtr<BasicPlugin> second(
+        Quil::SmartPtr<UIPlugin>(createPlugin(other.get(), Quil::Properties(), "basic", nullptr, nullptr)));
+    second->AttachGUI(otherGui);
+    otherGui->notifyLoaded();
+    otherGui->show();
+    for (const auto& [feature, value] : a3OnA4) other->GetModel()->GetSettings()[feature] = value;
+    second->RecalculateScale();
+    EXPECT_EQ(other->GetModel()->GetOption("ManualScaleValue").text(), "70");
+    second = nullptr;
+    other->setGUI(nullptr);
+}
+
 // --- Custom papers handed to the model ---
 
 struct CustomPaperCase {
@@ -208,6 +323,7 @@ struct CustomPaperCase {
     Pairs handed;  // the pairs of the custom paper transition, none when empty
     bool scaled;
 };
+CASE_PRINTS_ITS_NAME(CustomPaperCase)
 
 const Pairs kOutputHanded = {{"CustomPrintPaperSizeWidth", "250500"},
                              {"CustomPrintPaperSizeHeight", "350700"},
@@ -293,6 +409,7 @@ struct EmptyAreaCase {
     const char* squareScale;
     const char* manualScale;
 };
+CASE_PRINTS_ITS_NAME(EmptyAreaCase)
 
 const Pairs kNoCustomMargin = {
     {"CustomMarginLeft", "0"}, {"CustomMarginRight", "0"}, {"CustomMarginTop", "0"}, {"CustomMarginBottom", "0"}};
@@ -376,6 +493,7 @@ struct ScaleValueCase {
     const char* after;
     bool recalculated;
 };
+CASE_PRINTS_ITS_NAME(ScaleValueCase)
 
 const ScaleValueCase kScaleValueCases[] = {
     // While fitting, the fit-to-page percentage (100 for A4 as it is) comes back.

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "basic/list_choice.h"
+#include "core/list_choice.h"
 #include "basic/tab_paper_dialog.h"
 #include "basic_tab_fixture.h"
 #include "quil/peer.h"
 #include "quil/services/file_backing_store_io.h"
 #include "quil/services/stand_in.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ struct RegionCase {
     bool inches;
     const char* unit;
 };
+CASE_PRINTS_ITS_NAME(RegionCase)
 
 struct TabPaperFirstUse : TabPaper, ::testing::WithParamInterface<RegionCase> {};
 
@@ -180,6 +182,7 @@ struct LoadCase {
     const char* a4Stock;    // A4Tab's stock after the load
     const char* a4Shift;
 };
+CASE_PRINTS_ITS_NAME(LoadCase)
 
 struct TabPaperLoad : TabPaper, ::testing::WithParamInterface<LoadCase> {};
 
@@ -230,6 +233,7 @@ struct PrinterDataCase {
     const char* printer;  // "quillnest.printer.name"; only "P1" has driver data
     bool copied;
 };
+CASE_PRINTS_ITS_NAME(PrinterDataCase)
 
 struct TabPaperPrinterData : TabPaper, ::testing::WithParamInterface<PrinterDataCase> {};
 
@@ -270,6 +274,7 @@ struct CopyCase {
     bool inches;
     const char* stored;
 };
+CASE_PRINTS_ITS_NAME(CopyCase)
 
 struct TabPaperCopy : TabPaper, ::testing::WithParamInterface<CopyCase> {};
 
@@ -320,6 +325,7 @@ struct NameCase {
     const wchar_t* application;
     const wchar_t* file;
 };
+CASE_PRINTS_ITS_NAME(NameCase)
 
 struct TabPaperApplicationFile : TabPaper, ::testing::WithParamInterface<NameCase> {};
 
@@ -373,6 +379,7 @@ struct PresetCase {
     const char* shift;
     bool extensionEnabled;
 };
+CASE_PRINTS_ITS_NAME(PresetCase)
 
 struct TabPaperPreset : TabPaper, ::testing::WithParamInterface<PresetCase> {};
 
@@ -433,6 +440,7 @@ struct GreyCase {
     std::vector<bool> greyed;  // per item, in the page's order
     const wchar_t* selected;   // the section's default stock, or none
 };
+CASE_PRINTS_ITS_NAME(GreyCase)
 
 struct TabPaperGrey : TabPaper, ::testing::WithParamInterface<GreyCase> {};
 
@@ -475,6 +483,7 @@ struct UnitCase {
     const wchar_t* shiftRange;
     const wchar_t* checked;
 };
+CASE_PRINTS_ITS_NAME(UnitCase)
 
 struct TabPaperUnits : TabPaper, ::testing::WithParamInterface<UnitCase> {};
 
@@ -593,6 +602,7 @@ struct DamagedEntryCase {
     const wchar_t* shownExtension;
     const wchar_t* shownShift;
 };
+CASE_PRINTS_ITS_NAME(DamagedEntryCase)
 
 struct TabPaperDamagedEntry : TabPaper, ::testing::WithParamInterface<DamagedEntryCase> {};
 
@@ -664,6 +674,7 @@ struct DrawerCase {
     const char* drawerPaper;
     int shown;
 };
+CASE_PRINTS_ITS_NAME(DrawerCase)
 
 struct TabPaperDrawer : TabPaper, ::testing::WithParamInterface<DrawerCase> {};
 
@@ -683,6 +694,59 @@ INSTANTIATE_TEST_SUITE_P(Models, TabPaperDrawer,
                                            DrawerCase{"other_model", "EX-PERO", "A4Tab", 0},
                                            DrawerCase{"no_tab_paper", "Universal", "A4", 0}),
                          CaseName());
+
+// A drawer chosen by the model (a profile, defaults, a ticket) while the
+// output size is no tab size: the dialog opens for the drawer's tab size,
+// and accepting writes that size's stock, never a section of the output
+// size.
+TEST_F(TabPaper, ADrawerOfTabPaperUnderAnotherOutputSizeOpensTheDialogForTheDrawersSize) {
+    attach();
+    set("ModelSelection", "Universal");
+    set("Drawer2_PaperSize", "A4Tab");
+    choose(L"PrintPaperSize", L"A3");
+    std::wstring stockShown;
+    script({look([&](XUL::GUI& d) {
+               auto item = ListOf(in<XUL::ComboBox>(d, L"TabPaperManufacturer"))->selectedItem();
+               stockShown = item ? item->getValue() : L"(none)";
+           })},
+           true);
+    set("PaperSource", "Drawer2");
+    Quil::XUL::Peer::processEvents();
+    EXPECT_EQ(dialogsShown(), 1);
+    EXPECT_EQ(stockShown, L"KOKUYO-A4-S");
+    ASSERT_TRUE(plugin->tabPaperDialog);
+    EXPECT_EQ(plugin->tabPaperDialog->section, "A4Tab");
+    EXPECT_FALSE(plugin->tabPaperDialog->store.find("A3"));
+    EXPECT_EQ(option("PrintPaperSize"), "A3");
+    EXPECT_EQ(option("TabPaperManufacturer"), "KOKUYO-A4-S");
+    EXPECT_EQ(option("TabPaperExtension"), "12000");
+    EXPECT_EQ(option("TabPaperUnits"), "MilliMeter");
+}
+
+// An import unpacks its own store over the file while the tab holds the one
+// it read before: the tab takes the imported one, which the next tab change
+// keeps and the dialog shows.
+TEST_F(TabPaper, AfterAnImportTheTabReadsTheImportedStore) {
+    attach();
+    script({}, false);
+    choose(L"PrintPaperSize", L"A4Tab");
+    ASSERT_TRUE(plugin->tabPaperDialog);
+    choose(L"PrintPaperSize", L"A4");
+    writeStore(mainFile(), "A4Tab", entries("KING-JIM-A4-S", "12000", "5000", "Inch"));
+    host->settingsImported.emit(ImportExportEventArg(L"archive.cfp"));
+    host->profileLoaded.emit(LoadProfileEventArg(true));
+    user().selectTab(L"tab_others");
+    user().selectTab(L"tab_basic");
+    EXPECT_EQ(sectionOf(readStore(mainFile()), "A4Tab"), entries("KING-JIM-A4-S", "12000", "5000", "Inch"));
+    std::wstring stockShown;
+    script({look([&](XUL::GUI& d) {
+               auto item = ListOf(in<XUL::ComboBox>(d, L"TabPaperManufacturer"))->selectedItem();
+               stockShown = item ? item->getValue() : L"(none)";
+           })},
+           false);
+    choose(L"PrintPaperSize", L"A4Tab");
+    EXPECT_EQ(stockShown, L"KING-JIM-A4-S");
+}
 
 TEST_F(TabPaper, NoRequestWhenThePaperTypeBoxHasNoNativePeer) {
     attach(false);

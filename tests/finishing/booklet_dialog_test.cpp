@@ -7,6 +7,7 @@
 #include "finishing/booklet_dialog.h"
 #include "sdk/bypass_settings.h"
 #include "sdk/stand_in.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -93,6 +94,7 @@ struct LayoutCase {
     const char* paperSize;
     const char* selected;
 };
+CASE_PRINTS_ITS_NAME(LayoutCase)
 struct BookletLayout : BookletDialog, ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(BookletLayout, FollowsThePaperSizeUnrotatedOrFallsBackToTheFirstAvailable) {
@@ -138,6 +140,7 @@ struct GreyingCase {
     bool paper;
     int customState;
 };
+CASE_PRINTS_ITS_NAME(GreyingCase)
 struct BookletGreying : BookletDialog, ::testing::WithParamInterface<GreyingCase> {};
 
 TEST_P(BookletGreying, ForbiddenOutputSizesAndCustomWithoutItsModelAreGreyed) {
@@ -167,6 +170,7 @@ struct CustomCase {
     const char* named;
     std::vector<Pairs> applied;
 };
+CASE_PRINTS_ITS_NAME(CustomCase)
 struct BookletCustom : BookletDialog, ::testing::WithParamInterface<CustomCase> {};
 
 TEST_P(BookletCustom, ChoosingCustomNamesTheFirstCustomPaperOnlyWhenNoneIsNamed) {
@@ -302,6 +306,7 @@ struct DefaultsCase {
     bool greyed;
     const char* paper;
 };
+CASE_PRINTS_ITS_NAME(DefaultsCase)
 struct BookletDefaults : BookletDialog, ::testing::WithParamInterface<DefaultsCase> {};
 
 TEST_P(BookletDefaults, AnUnavailableDefaultPaperBecomesTheRegionsPaper) {
@@ -332,6 +337,7 @@ struct AcceptCase {
     const char* manualScaling;
     const char* scaleType;
 };
+CASE_PRINTS_ITS_NAME(AcceptCase)
 struct BookletAccept : BookletDialog, ::testing::WithParamInterface<AcceptCase> {};
 
 TEST_P(BookletAccept, FitsTheContentAfterTheCommitUnlessScaledByHand) {

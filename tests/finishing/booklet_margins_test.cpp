@@ -10,6 +10,7 @@
 #include "dialog_fixture.h"
 #include "finishing/booklet_dialog.h"
 #include "finishing/margin_units.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -140,6 +141,7 @@ struct LimitsCase {
     std::vector<std::pair<std::string, std::string>> rewrites;
     XUL::BookletDialog::MarginLimits limits;
 };
+CASE_PRINTS_ITS_NAME(LimitsCase)
 struct BookletLimits : BookletMargins, ::testing::WithParamInterface<LimitsCase> {};
 
 TEST_P(BookletLimits, ComeBuiltInOrFromThePageInTheUnitItIsLoadedIn) {
@@ -235,6 +237,7 @@ struct TypedCase {
     const char* feature;
     const char* stored;
 };
+CASE_PRINTS_ITS_NAME(TypedCase)
 struct BookletTyped : BookletMargins, ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(BookletTyped, WritesWholeMicrometresInTheCurrentUnitAndNothingForNoNumber) {
@@ -267,6 +270,7 @@ struct RegionCase {
     const char* unit;
     const wchar_t* centreLabel;
 };
+CASE_PRINTS_ITS_NAME(RegionCase)
 struct BookletRegion : BookletMargins, ::testing::WithParamInterface<RegionCase> {};
 
 TEST_P(BookletRegion, RegionUnitIsResolvedAndShownWhenTheModelReportsIt) {

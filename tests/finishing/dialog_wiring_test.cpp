@@ -5,6 +5,7 @@
 #include "dialog_fixture.h"
 #include "finishing/booklet_dialog.h"
 #include "finishing/margins_dialog.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -73,6 +74,7 @@ struct ExtendCase {
     const char* minimumVoid;
     std::size_t extendSlots;
 };
+CASE_PRINTS_ITS_NAME(ExtendCase)
 struct MarginsWiring : DialogWiring, ::testing::WithParamInterface<ExtendCase> {};
 
 TEST_P(MarginsWiring, ConnectsItsTableAndOnlyTheLeftBoxsEdits) {

@@ -186,13 +186,14 @@ TEST_F(FinishingTab, WiringPutsItsHandlersOnEverySignalInTableOrder) {
     set("Nin1", "_2in1");
 }
 
-TEST_F(FinishingTab, ControlsThatFollowTheirOptionsStartDisabledWhateverTheModelSays) {
+TEST_F(FinishingTab, ControlsThatFollowTheirOptionsStartDisabledUntilOpeningShowsTheModel) {
     // Options that would allow every one of them.
     store("_2SidePrinting", "Booklet");
     store("Nin1", "_4in1");
     store("CustomMargin", "CustomMargin");
     store("PosterPrint", "_2x2");
-    attach();
+    attachWithoutLoading();
+    gui->notifyLoaded();
     for (const char* id : {"BookletDetails", "Nin1Direction", "nupdir", "Nin1Border", "btn_FnshCustomMargin",
                            "btn_FnshPosterPrint"})
         EXPECT_FALSE(control(id)->isEnabled()) << id;
@@ -201,6 +202,14 @@ TEST_F(FinishingTab, ControlsThatFollowTheirOptionsStartDisabledWhateverTheModel
         EXPECT_TRUE(control(id)->isEnabled()) << id;
     // Wiring applies nothing.
     EXPECT_TRUE(host->transitionLog().empty());
+
+    // Opening tells the tab the model: the booklet and N-up controls follow
+    // their options; a booklet of four pages a sheet forbids the custom
+    // margins and the posters, whose boxes are greyed.
+    host->AnnounceSettings();
+    for (const char* id : {"BookletDetails", "Nin1Direction", "nupdir", "Nin1Border"})
+        EXPECT_TRUE(control(id)->isEnabled()) << id;
+    for (const char* id : {"chk_FnshCustomMargin", "chkPosterPrint"}) EXPECT_FALSE(control(id)->isEnabled()) << id;
 }
 
 // ---------------------------------------------------------------- "KRV"
@@ -211,6 +220,7 @@ struct KrvCase {
     bool pageHasBooklet;
     bool trimmed;
 };
+CASE_PRINTS_ITS_NAME(KrvCase)
 
 const KrvCase kKrvCases[] = {
     {"KRV", "KRV", true, true},
@@ -275,6 +285,7 @@ struct MissingCase {
     const char* message;
     bool borderOfAnotherKind = false;
 };
+CASE_PRINTS_ITS_NAME(MissingCase)
 
 const MissingCase kMissingCases[] = {
     {"no staple list", "Staple", "list box \"Staple\""},

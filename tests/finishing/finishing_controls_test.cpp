@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "finishing_fixture.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -67,6 +68,7 @@ struct OptionCase {
     Pairs changes;
     std::vector<Shown> shown;
 };
+CASE_PRINTS_ITS_NAME(OptionCase)
 
 struct ControlsPerOption : Controls, ::testing::WithParamInterface<OptionCase> {};
 
@@ -137,6 +139,7 @@ struct PermissionCase {
     bool allowed;
     std::vector<Shown> shown;  // both switches start enabled and checked
 };
+CASE_PRINTS_ITS_NAME(PermissionCase)
 
 struct ControlsPerPermission : Controls, ::testing::WithParamInterface<PermissionCase> {};
 
@@ -183,6 +186,7 @@ struct FoldingCase {
     bool startHidden;
     bool shownAfter;
 };
+CASE_PRINTS_ITS_NAME(FoldingCase)
 
 struct FoldingControls : Controls, ::testing::WithParamInterface<FoldingCase> {};
 
@@ -224,6 +228,7 @@ struct ClickCase {
     Pairs applied;             // what the clicks apply, in order
     std::vector<Shown> shown;
 };
+CASE_PRINTS_ITS_NAME(ClickCase)
 
 struct SwitchClicks : Controls, ::testing::WithParamInterface<ClickCase> {};
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "basic/basic_plugin.h"
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "finishing/finishing_plugin.h"
 #include "quil/strings.h"
 #include "quil/xul/user_agent.h"
@@ -181,11 +181,23 @@ struct FinishingTab : PluginFixture {
         host->setGUI(gui);
     }
 
+    // After usePages: a dialog page of the package served with the element
+    // of one id renamed, as in a damaged package.
+    void useDialogPageWithout(const std::string& file, const std::string& id) {
+        std::string page = readFile(QUIL_PACKAGE_DIR "/base/content/" + file);
+        const std::string attribute = "id=\"" + id + "\"";
+        const auto at = page.find(attribute);
+        ASSERT_NE(at, std::string::npos) << file << " has no " << id;
+        page.replace(at, attribute.size(), "id=\"" + id + "_renamed\"");
+        writeFile(packageCopy / "base/content" / file, page);
+    }
+
     // The document with only this tab's page wired, so that what the tests
     // see is this plugin's doing.
     void attach(bool withOthersPage = false) {
         attachWithoutLoading(withOthersPage);
         gui->notifyLoaded();
+        host->AnnounceSettings();
         gui->show();
     }
     void attachWithoutLoading(bool withOthersPage = false) {

@@ -7,6 +7,7 @@
 
 #include "dialog_fixture.h"
 #include "finishing/margins_dialog.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -46,6 +47,7 @@ struct DisplayCase {
     const char* stored;  // "CustomMarginLeft" then
     const wchar_t* label;
 };
+CASE_PRINTS_ITS_NAME(DisplayCase)
 struct MarginsDisplay : MarginsDialogTest, ::testing::WithParamInterface<DisplayCase> {};
 
 // Stored: left 3000, right 12700. Without the extended print area the
@@ -85,6 +87,7 @@ struct WriteCase {
     std::function<void(MarginsDialogTest&, XUL::UserAgent&)> act;
     std::vector<Pairs> written;
 };
+CASE_PRINTS_ITS_NAME(WriteCase)
 struct MarginsWriteBack : MarginsDialogTest, ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(MarginsWriteBack, TheLeftBoxIsWrittenOnlyAfterAnEditTheOthersAlways) {
@@ -103,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Edits, MarginsWriteBack,
                                                      "INCH",
                                                      [](MarginsDialogTest&, XUL::UserAgent& u) {
                                                          u.type(L"CustomMarginLeft", L"0.17");
-                                                         u.type(L"CustomMarginTop", L"0.165");
+                                                         u.type(L"CustomMarginTop", L"0.205");
                                                      },
-                                                     {{{"CustomMarginLeft", "4318"}}, {{"CustomMarginTop", "4191"}}}},
+                                                     {{{"CustomMarginLeft", "4318"}}, {{"CustomMarginTop", "5207"}}}},
                                            WriteCase{
                                                "TypedMillimetres",
                                                "MM",
@@ -167,6 +170,7 @@ struct RegionCase {
     bool inch;
     const char* unit;
 };
+CASE_PRINTS_ITS_NAME(RegionCase)
 struct MarginsRegion : MarginsDialogTest, ::testing::WithParamInterface<RegionCase> {};
 
 TEST_P(MarginsRegion, RegionUnitIsPostedResolvedAndCancelPutsItBack) {
@@ -240,6 +244,7 @@ struct ScopeCase {
     const char* unit;
     const char* scopeEnd;
 };
+CASE_PRINTS_ITS_NAME(ScopeCase)
 struct MarginsScope : MarginsDialogTest, ::testing::WithParamInterface<ScopeCase> {};
 
 TEST_P(MarginsScope, OkKeepsAndCancelPutsBackEveryMarginSetting) {

@@ -293,9 +293,10 @@ TEST_F(OptionLists, ChoosingBookletFitsThePaperFirst) {
         SCOPED_TRACE(c.name);
         set("_2SidePrinting", "None");
         store("ModelSelection", c.modelSelection);
-        set("PaperSize", c.paperSize);
         set("PrintPaperSize", c.printPaperSize);
         set("OriginalPaperSize", c.originalPaperSize);
+        // A sheet that its sizes would not make, as a ticket may leave it.
+        store("PaperSize", c.paperSize);
         host->clearTransitionLog();
 
         user().choose(L"_2SidePrinting", L"Booklet");

@@ -6,6 +6,7 @@
 
 #include "finishing_fixture.h"
 #include "support/bitmap.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -84,6 +85,7 @@ struct PictureCase {
     const char* colour;
     std::vector<std::string> pictures;
 };
+CASE_PRINTS_ITS_NAME(PictureCase)
 
 struct PosterPictures : PosterDialog, ::testing::WithParamInterface<PictureCase> {};
 
@@ -116,6 +118,7 @@ struct RadioCase {
     Pairs model;
     Flags checked, enabled;
 };
+CASE_PRINTS_ITS_NAME(RadioCase)
 
 struct PosterRadios : PosterDialog, ::testing::WithParamInterface<RadioCase> {};
 

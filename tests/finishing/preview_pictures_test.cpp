@@ -6,6 +6,7 @@
 
 #include "finishing_fixture.h"
 #include "support/bitmap.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -31,6 +32,7 @@ struct PictureCase {
     const char* list;
     std::vector<Expected> items;
 };
+CASE_PRINTS_ITS_NAME(PictureCase)
 
 struct Pictures : FinishingTab, ::testing::WithParamInterface<PictureCase> {
     void SetUp() override {
@@ -113,14 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Orientation", "Landscape"}, {"Orientation", "ReversePortrait"}},
                     "Nin1",
                     {{"None", "0203_1P.bmp"}, {"_4in1", "0203_4P.bmp"}, {"_16in1", "0203_16P.bmp"}}},
-        PictureCase{"NupPicturesWaitForAnOrientationChange", {{"Nin1", "_4in1"}}, "Nin1", {{"_4in1", ""}}},
+        // The pictures come with the orientation the tab opens on.
+        PictureCase{"NupPicturesFollowTheOrientationShownAtOpening", {{"Nin1", "_4in1"}}, "Nin1",
+                    {{"_4in1", "0203_4P.bmp"}}},
         PictureCase{"DirectionsTwoUpLandscape",
                     {{"Orientation", "Landscape"}},
                     "Nin1Direction",
                     {{"L2R", "D_LT2B.bmp", Normal},
                      {"R2L", "D_LB2T.bmp", Normal},
-                     {"L2RC", "", Greyed},
-                     {"R2LC", "", Greyed}}},
+                     {"L2RC", "", Hidden},
+                     {"R2LC", "", Hidden}}},
         PictureCase{"DirectionsFourUpReversePortrait",
                     {{"Nin1", "_4in1"}, {"Orientation", "ReversePortrait"}},
                     "Nin1Direction",
@@ -138,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"DirectionsSixteenUpPortrait",
                     {{"Nin1", "_16in1"}},
                     "Nin1Direction",
-                    {{"L2R", "D_PL916R.bmp", Normal}, {"R2L", "", Greyed}}},
+                    // R2L keeps the picture it opened with.
+                    {{"L2R", "D_PL916R.bmp", Normal}, {"R2L", "D_PR2L.bmp", Greyed}}},
         // A direction the model forbids stays hidden whatever the N-up value offers.
         PictureCase{"DirectionsHiddenStayHidden",
                     {{"Nin1", "_2in1"}, {"Nin1", "_4in1"}, {"Nin1", "_2in1"}},
@@ -154,6 +159,7 @@ struct PicturesOfShortLists : FinishingTab {
 };
 
 TEST_F(PicturesOfShortLists, OnlyTheItemsAListHoldsGetPictures) {
+    const auto redraws = listBox("Staple")->redrawCount();
     list("CopyHandling").remove(2);      // "RotatedSort"
     list("_2SidePrinting").remove(3);    // "Booklet", as on a model without booklets
     list("Staple").remove(5);            // "Saddle"
@@ -164,7 +170,7 @@ TEST_F(PicturesOfShortLists, OnlyTheItemsAListHoldsGetPictures) {
     EXPECT_EQ(pictureOf(list("_2SidePrinting"), "ShortEdge"), "0202_SL.bmp");
     EXPECT_EQ(values("_2SidePrinting"), (std::vector<std::string>{"None", "LongEdge", "ShortEdge"}));
     EXPECT_EQ(pictureOf(list("Nin1Direction"), "L2RC"), "D_PL4RC.bmp");
-    EXPECT_EQ(listBox("Staple")->redrawCount(), 0);
+    EXPECT_EQ(listBox("Staple")->redrawCount(), redraws);
 }
 
 TEST_F(PicturesOfShortLists, TheSaddleStitchRedrawsTheStapleList) {
@@ -210,7 +216,8 @@ TEST_F(MissingPictures, TheDirectionsOfferedFollowTheNupValueWithoutTheirPicture
     for (const char* d : {"L2R", "R2L", "L2RC", "R2LC"}) {
         SCOPED_TRACE(d);
         EXPECT_EQ(state("Nin1Direction", d), XUL::ItemNormal);
-        EXPECT_EQ(pictureOf(list("Nin1Direction"), d), "");
+        // The one direction picture there is came at opening (two up) and stays.
+        EXPECT_EQ(pictureOf(list("Nin1Direction"), d), std::string(d) == "L2R" ? "D_PL2R.bmp" : "");
     }
     set("Nin1", "_9in1");
     EXPECT_EQ(state("Nin1Direction", "L2R"), XUL::ItemNormal);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "finishing_fixture.h"
 #include "support/test_cases.h"
 
@@ -12,6 +14,7 @@ struct RequiredCase {
     const char* id;
     const char* kind;  // as the refusal names it
 };
+[[maybe_unused]] void PrintTo(const RequiredCase& c, std::ostream* os) { *os << c.id; }
 
 const RequiredCase kRequiredCases[] = {
     {"HolePunch", "list box"},      {"Folding", "list box"},        {"CopyHandling", "list box"},
@@ -77,6 +80,76 @@ TEST_F(FinishingTab, AListThatIsAnotherKindOfControlIsRefused) {
 }
 
 // ---------------------------------------------------------------- the document wired
+
+// ---------------------------------------------------------------- every control a detail dialog relies on
+
+struct DialogControlCase {
+    const char* button;
+    const char* page;  // file of the package
+    const char* id;
+    const char* config;  // a host configuration set to "true" first, or null
+};
+
+const DialogControlCase kDialogControlCases[] = {
+    {"BookletDetails", "dlg_bookletdetails.xul", "cmb_BookletOutputLayout", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "PageOrder_LtR", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "PageOrder_RtL", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "edt_BookletCMargin", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "edt_BookletOMargin", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "inch", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "mm", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "chk_BookletWithoutCMargin", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "chk_BookletFolding", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "chk_BookletStapleCenter", nullptr},
+    {"BookletDetails", "dlg_bookletdetails.xul", "btnBookletDetailDefault", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "CustomMarginLeft", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "CustomMarginRight", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "CustomMarginTop", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "CustomMarginBottom", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "inch", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "mm", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "txt_MarginLeft", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "txt_MarginRight", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "txt_MarginTop", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "txt_MarginBottom", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "btn_MarginDetailDefault", nullptr},
+    {"btn_FnshCustomMargin", "dlg_margin.xul", "ExtendPrintArea", "quillnest.enhance.minimumvoid"},
+};
+
+void PrintTo(const DialogControlCase& c, std::ostream* os) { *os << c.page << " without " << c.id; }
+
+using DialogControl = WithCases<FinishingTab, DialogControlCase>;
+
+// A dialog page of a damaged package lacking a control the dialog uses is
+// refused before anything is wired: the error names the page and the id,
+// no edit scope is opened and nothing is shown.
+TEST_P(DialogControl, ADialogPageWithoutAControlItUsesIsRefusedNamingPageAndId) {
+    const DialogControlCase& c = GetParam();
+    if (c.config) host->getConfig()[c.config] = "true";
+    usePages(readFile(QUIL_PACKAGE_DIR "/base/content/tab_finishing.xul"));
+    useDialogPageWithout(c.page, c.id);
+    attach();
+    const std::size_t unitSlots = model().SelectionChanged("CustomMarginUnit").slotCount();
+    const std::size_t foldingSlots = model().SelectionChanged("Folding").slotCount();
+    control(c.button)->enable();
+    try {
+        user().click(Quil::widen(c.button));
+        ADD_FAILURE() << "shown without complaint";
+    } catch (const Quil::Exception& e) {
+        EXPECT_NE(e.message().find(std::string("chrome://base/content/") + c.page), std::string::npos) << e.message();
+        EXPECT_NE(e.message().find(std::string("\"") + c.id + "\""), std::string::npos) << e.message();
+    }
+    EXPECT_TRUE(host->scopeLog().empty());
+    EXPECT_TRUE(host->dependencyContexts().empty());
+    EXPECT_TRUE(toolkit->getShown().empty());
+    EXPECT_EQ(model().SelectionChanged("CustomMarginUnit").slotCount(), unitSlots);
+    EXPECT_EQ(model().SelectionChanged("Folding").slotCount(), foldingSlots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogControl, ::testing::ValuesIn(kDialogControlCases),
+                         [](const ::testing::TestParamInfo<DialogControlCase>& info) {
+                             return TestNameOf(std::string(info.param.page) + "_" + info.param.id);
+                         });
 
 // The loaded signal's argument is not where the tab is looked for: the GUI
 // kept by AttachGUI is. The case: whether the argument is another document

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/units.h"
 #include "custom_paper_dialog_fixture.h"
 #include "quil/exception.h"
 #include "quil/strings.h"

@@ -9,6 +9,7 @@
 #include "quil/services/stand_in.h"
 #include "quil/xul/gui.h"
 #include "quil/xul/toolkit.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -106,11 +107,25 @@ TEST_F(FormsList, AddAppendsWithoutAskingForOtherNames) {
     EXPECT_EQ(list->getSelectedIndex(), 0u);  // the event names the new row; the index is unchanged
 }
 
-TEST_F(FormsList, AskingWithoutAQuestionPageRaisesAndKeepsTheList) {
+// A question that cannot be shown is declined: nothing is added or
+// overwritten. The case: whether there is a parent document (whose package
+// has no such page), else none.
+using UnshownQuestion = WithCases<FormsList, bool>;
+
+TEST_P(UnshownQuestion, IsDeclined) {
     auto list = make({{L"A", 100000, 148000}});
-    EXPECT_THROW(list->AddForm({L"a", 1, 1}, nullptr, false, true), Quil::Exception);
+    SmartPtr<XUL::GUI> where;
+    if (GetParam()) where = XUL::GUI::create(XUL::Toolkit::create(::testing::TempDir() + "forms_list_no_package"));
+    EXPECT_NO_THROW(list->AddForm({L"a", 1, 1}, where, true, true));
+    EXPECT_EQ(names(*list), (std::vector<std::wstring>{L"A"}));
     EXPECT_EQ(list->rows[0].width, 100000);
+    EXPECT_FALSE(list->rows[0].inches);
+    EXPECT_TRUE(log.events.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, UnshownQuestion, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "page_that_does_not_load" : "no_parent_document");
+});
 
 TEST_F(FormsList, SelectionRules) {
     auto list = make({{L"A", 1, 1}, {L"B", 1, 1}, {L"C", 1, 1}});
@@ -165,11 +180,14 @@ TEST_F(HexFixture, RoundTripsNamesSizesAndOrderInMillimetres) {
     EXPECT_EQ(log.events.back(), "3:0");
 }
 
-TEST_F(HexFixture, CountsWithTheHighBitOrZeroGiveAnEmptyList) {
-    for (const char* text : {"00000000", "80000001", "FFFFFFFF"}) {
+TEST_F(HexFixture, ACountOfZeroGivesAnEmptyListOneWithTheHighBitIsRefused) {
+    auto empty = make({{L"A", 1, 1}});
+    empty->FromHex("00000000", 8);
+    EXPECT_EQ(empty->getCount(), 0u);
+    for (const char* text : {"80000000", "80000001", "FFFFFFFF"}) {
         auto list = make({{L"A", 1, 1}});
-        list->FromHex(text, 8);
-        EXPECT_EQ(list->getCount(), 0u) << text;
+        EXPECT_THROW(list->FromHex(text, 8), Quil::Exception) << text;
+        EXPECT_EQ(list->getCount(), 1u) << text;
     }
 }
 

@@ -65,9 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         NickNameDefaultCase{"the_id_in_supportss", "1", "Al", "m-7", "m-7", "m-7", L"m-7",
                             {"MintGateID=m-7 NickName=m-7"}},
         NickNameDefaultCase{"supportss_2", "2", nullptr, "m-7", "m-7", "m-7", L"m-7", {"MintGateID=m-7 NickName=m-7"}},
-        // Nothing is chosen for the user, and the box is left as it was.
-        NickNameDefaultCase{"supportss_without_an_id", "1", "Al", nullptr, "????", "", L"", {}},
-        NickNameDefaultCase{"supportss_with_an_empty_id", "2", nullptr, "", "????", "", L"", {}}),
+        // Nothing is chosen for the user, and the box is left as it was:
+        // with the nickname it opened on.
+        NickNameDefaultCase{"supportss_without_an_id", "1", "Al", nullptr, "????", "", L"Bob", {}},
+        NickNameDefaultCase{"supportss_with_an_empty_id", "2", nullptr, "", "????", "", L"Bob", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Identity, TheNicknameFollowsTheIdInSupportss) {

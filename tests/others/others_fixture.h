@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 #include "others/others_plugin.h"
 #include "quil/services/stand_in.h"
 #include "quil/signals.h"
@@ -90,13 +90,15 @@ struct OthersFixture : PluginFixture {
         plugin = nullptr;
         host->SetModel(std::move(m));
     }
-    // The Others tab in the preferences document, wired and shown.
-    void attachTab(const char* mode = "DocProp") {
+    // The Others tab in the preferences document, wired, opened on the
+    // model's settings (unless a test looks at the wiring alone) and shown.
+    void attachTab(const char* mode = "DocProp", bool openOnSettings = true) {
         host->getConfig()["UIMode"] = mode;
         gui->addOverlay(L"chrome://base/content/main.xul");
         plugin = make();
         plugin->AttachGUI(gui);
         gui->notifyLoaded();
+        if (openOnSettings) host->AnnounceSettings();
         gui->show();
     }
     SmartPtr<Device> addDevice() {

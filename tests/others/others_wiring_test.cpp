@@ -3,6 +3,8 @@
 // on the signals they share.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <set>
 
@@ -175,6 +177,7 @@ struct IdPrintCase {
     const char* value;  // null: not configured
     bool buttonVisible, boxVisible, connected;
 };
+[[maybe_unused]] void PrintTo(const IdPrintCase& c, std::ostream* os) { *os << (c.value ? c.value : "(none)"); }
 
 const IdPrintCase kIdPrintCases[] = {
     {"2", true, true, true},   {"1", true, false, true},  {"0", false, false, false},
@@ -205,6 +208,9 @@ struct RetentionCase {
     const char* pdl;
     bool on;
 };
+[[maybe_unused]] void PrintTo(const RetentionCase& c, std::ostream* os) {
+    *os << (c.support ? c.support : "(none)") << " " << c.pdl;
+}
 
 const RetentionCase kRetentionCases[] = {
     {"1", "PS", true}, {"1", "PCLXL", true}, {"1", "XPS", false}, {"0", "PS", false}, {nullptr, "PS", false},
@@ -267,8 +273,9 @@ TEST_F(Wiring, ACorvinaHasNoLetterheadButTheBoxStaysConnected) {
                                 R"(<entry name="ModelSelection" value="EX-CORVINA"/>)"}}));
     attachTab();
     auto letterHead = control<XUL::CheckBox>("ePTKWJobLetterHead");
+    // Hidden, so out of reach; the permissions told at opening enable it.
     EXPECT_FALSE(letterHead->isVisible());
-    EXPECT_FALSE(letterHead->isEnabled());
+    EXPECT_TRUE(letterHead->isEnabled());
     EXPECT_EQ(handlersOf(letterHead->toggled, plugin.get()).size(), 1u);
     EXPECT_TRUE(control("ePTKWJobTonerSave")->isVisible());
 }

@@ -59,6 +59,7 @@ struct DeptCase {
     std::function<void(PrePrint&)> arrange;
     bool prompt;
 };
+CASE_PRINTS_ITS_NAME(DeptCase)
 
 const DeptCase kDeptCases[] = {
     {"a rejected code", [](PrePrint&) {}, true},
@@ -156,6 +157,7 @@ struct GateCase {
     const char* name;
     std::function<void(PrePrint&)> arrange;
 };
+CASE_PRINTS_ITS_NAME(GateCase)
 
 const GateCase kGateCases[] = {
     {"SNMP off", [](PrePrint& t) { t.set("JobSNMPCommunication", "None"); }},
@@ -231,6 +233,7 @@ struct LdapCase {
     bool prompt;
     const char* chosenAfter;
 };
+CASE_PRINTS_ITS_NAME(LdapCase)
 
 const LdapCase kLdapCases[] = {
     {"no server chosen", "LDAP", "alpha#beta", "", true, ""},
@@ -270,6 +273,7 @@ struct ModelKindCase {
     const char* value;
     bool prompt;
 };
+CASE_PRINTS_ITS_NAME(ModelKindCase)
 
 const ModelKindCase kModelKindCases[] = {
     {"universal model", true, nullptr, nullptr, false},
@@ -326,6 +330,7 @@ struct NeededCase {
     bool needed;
     bool flagAfter;
 };
+CASE_PRINTS_ITS_NAME(NeededCase)
 
 const NeededCase kNeededCases[] = {
     {"flag not set", false, "Auto", 0, true, false, false},
@@ -387,6 +392,7 @@ struct StoreCase {
     const char* encryptionAfter;
     std::function<void(const std::string&)> expectStored;
 };
+CASE_PRINTS_ITS_NAME(StoreCase)
 
 const StoreCase kStoreCases[] = {
     {"encryption off", false, L"4711", "False",
@@ -502,6 +508,7 @@ struct UnshownPromptCase {
     const char* page;  // the prompt page missing from the package
     std::function<void(PrePrint&)> arrange;
 };
+CASE_PRINTS_ITS_NAME(UnshownPromptCase)
 
 struct UnshownPrompt : PrePrint, ::testing::WithParamInterface<UnshownPromptCase> {
     std::filesystem::path root;
@@ -545,6 +552,7 @@ struct LdapPromptCase {
     const char* cancelJob;
     const char* ldap;
 };
+CASE_PRINTS_ITS_NAME(LdapPromptCase)
 
 const LdapPromptCase kLdapPromptCases[] = {
     {"a server chosen", true, "False", "beta"},

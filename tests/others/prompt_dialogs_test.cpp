@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "others/dlg_invalid_dept_code.h"
@@ -52,6 +53,7 @@ struct MaskCase {
     const char* deptMask;  // null: no such setting
     bool masked;
 };
+[[maybe_unused]] void PrintTo(const MaskCase& c, std::ostream* os) { *os << (c.deptMask ? c.deptMask : "(absent)"); }
 
 const MaskCase kMaskCases[] = {{nullptr, true}, {"True", true}, {"False", false}, {"false", true}, {"", true}};
 
@@ -85,6 +87,7 @@ struct TypedCase {
     const char* ok;
     const char* departmentCode;
 };
+[[maybe_unused]] void PrintTo(const TypedCase& c, std::ostream* os) { *os << Quil::narrow(c.typed); }
 
 const TypedCase kTypedCases[] = {
     {L"ab 12#x", "ab12x", "ok enabled", "ab12x"},
@@ -237,6 +240,7 @@ struct ListCase {
     const char* chosen;
     std::vector<std::string> listed;
 };
+CASE_PRINTS_ITS_NAME(ListCase)
 
 const ListCase kListCases[] = {
     {"a server not listed", "LDAP", "zeta", {"alpha", "beta", "gamma"}},

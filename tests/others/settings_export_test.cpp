@@ -9,6 +9,7 @@
 #include "quil/services/coders.h"
 #include "quil/services/printer.h"
 #include "settings_archive_fixture.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ struct DialogCase {
     const char* pdl;
     const wchar_t* filter;
 };
+CASE_PRINTS_ITS_NAME(DialogCase)
 
 struct ExportDialog : SettingsArchiveFixture, ::testing::WithParamInterface<DialogCase> {};
 
@@ -163,8 +165,8 @@ TEST_F(SettingsExport, CancellingOrDecliningTouchesNothing) {
 struct FailingStep {
     const char* name;
     std::function<void(SettingsArchiveFixture&)> arrange;
-    bool leavesTheHandler;  // otherwise the user is told
 };
+CASE_PRINTS_ITS_NAME(FailingStep)
 
 struct FailingExport : SettingsArchiveFixture, ::testing::WithParamInterface<FailingStep> {};
 
@@ -172,7 +174,13 @@ struct Thrower : Quil::SignalTarget {
     void fail(ImportExportEventArg) { throw Quil::Exception("listener failed"); }
 };
 
-TEST_P(FailingExport, TheStoreGetsEveryEntryBack) {
+// What the chosen place holds: a file's bytes, or that it is a folder.
+std::string placeOf(const fs::path& p) {
+    if (fs::is_directory(p)) return "a folder of " + std::to_string(std::distance(fs::directory_iterator(p), {}));
+    return fs::exists(p) ? "file " + Quil::File(p.string()).read() : "nothing";
+}
+
+TEST_P(FailingExport, IsReportedWithTheStoreAndThePlaceAsTheyWere) {
     attachTab();
     set("Resolution", "_1200dpi");
     set("PrivatePrintPassword", "1234");
@@ -180,20 +188,19 @@ TEST_P(FailingExport, TheStoreGetsEveryEntryBack) {
     put(scratch / "old.cfp", "old");
     toolkit->scriptDialog(kOverwritePage, XUL::DialogScript::Accept);
     GetParam().arrange(*this);
+    const std::string place = placeOf(scratch / "old.cfp");
 
-    if (GetParam().leavesTheHandler) {
-        EXPECT_ANY_THROW(exportTo(at("old.cfp")));
-        EXPECT_TRUE(messages().empty());
-    } else {
-        exportTo(at("old.cfp"));
-        EXPECT_EQ(messages(), (std::vector<std::wstring>{L"An unexpected error has occurred. | Unexpected Error"}));
-        // The partly written archive is gone.
-        EXPECT_FALSE(fs::exists(scratch / "old.cfp"));
-    }
+    exportTo(at("old.cfp"));
+    EXPECT_EQ(messages(), (std::vector<std::wstring>{L"An unexpected error has occurred. | Unexpected Error"}));
+    // The archive it was to replace, or the folder chosen, is still there.
+    EXPECT_EQ(placeOf(scratch / "old.cfp"), place);
     EXPECT_EQ(storeText(), before);
     EXPECT_FALSE(model().GetSettings().isLocked());
     EXPECT_FALSE(fs::is_regular_file(user / "zCconf_export.xml"));
     EXPECT_FALSE(fs::is_regular_file(user / "papers.hex"));
+    // Nothing half written is left beside the place.
+    for (const auto& e : fs::directory_iterator(scratch))
+        EXPECT_NE(e.path().filename().string().rfind(".old.cfp", 0), 0u) << e.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,25 +209,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](SettingsArchiveFixture& f) {
                                       static Thrower thrower;
                                       f.host->settingsExporting.connect(&thrower, &Thrower::fail);
-                                  },
-                                  true},
-                      FailingStep{"PapersFile",
-                                  [](SettingsArchiveFixture& f) { f.put(f.user / "papers.hex" / "in-the-way", ""); },
-                                  true},
-                      FailingStep{"ProfileWrite",
+                                  }},
+                      FailingStep{"PapersFileIsAFolder",
+                                  [](SettingsArchiveFixture& f) { f.put(f.user / "papers.hex" / "in-the-way", ""); }},
+                      FailingStep{"SettingsFileIsAFolder",
+                                  [](SettingsArchiveFixture& f) { fs::create_directories(f.user / "zCconf_export.xml"); }},
+                      FailingStep{"PapersDoNotFitTheirFile",
+                                  [](SettingsArchiveFixture&) {
+                                      // 59 names of 30 characters make more than 8191.
+                                      std::vector<Quil::StandIn::PrinterForm> forms;
+                                      for (int i = 0; i < 59; ++i)
+                                          forms.push_back({std::wstring(28, L'n') + std::to_wstring(10 + i), 100000,
+                                                           150000});
+                                      Quil::StandIn::setPrinterForms(L"P1", forms);
+                                  }},
+                      FailingStep{"AFileTooLargeToRead",
                                   [](SettingsArchiveFixture& f) {
-                                      f.put(f.user / "zCconf_export.xml" / "in-the-way", "");
-                                  },
-                                  true},
-                      FailingStep{"ArchiveUnreadableFile",
+                                      std::ofstream big(f.user / "big.bin", std::ios::binary);
+                                      big.seekp(static_cast<std::streamoff>(Quil::File::kReadLimit));
+                                      big << 'x';
+                                  }},
+                      FailingStep{"AnEmptyFolderChosen",
                                   [](SettingsArchiveFixture& f) {
-                                      // A folder where the archive's own file is
-                                      // expected cannot be written as one.
-                                      std::filesystem::remove(f.scratch / "old.cfp");
-                                      f.put(f.scratch / "old.cfp" / "x", "");
-                                      std::filesystem::remove(f.scratch / "old.cfp" / "x");
-                                  },
-                                  false}),
+                                      fs::remove(f.scratch / "old.cfp");
+                                      fs::create_directories(f.scratch / "old.cfp");
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

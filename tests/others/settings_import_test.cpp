@@ -2,12 +2,15 @@
 // unpacking, the order of the settings-imported listeners, the printer's
 // custom papers afterwards and the settings loaded last.
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "quil/exception.h"
 #include "quil/xul/list_data.h"
 #include "settings_archive_fixture.h"
+#include "support/test_cases.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -90,6 +93,7 @@ struct CheckCase {
     std::vector<std::wstring> messages;
     const char* nickName;  // after the click
 };
+CASE_PRINTS_ITS_NAME(CheckCase)
 
 struct ImportChecks : SettingsImport, ::testing::WithParamInterface<CheckCase> {};
 
@@ -189,6 +193,81 @@ TEST_F(SettingsImport, AFailingListenerIsReportedAndNoSettingsAreLoaded) {
     EXPECT_NE(option("NickName"), "Imported");
 }
 
+// A failure at any step after the question leaves the user where the import
+// began: the user folder, the printer's papers and the settings as they were,
+// and no "papers.hex" left to spoil the next import.
+struct HalfCase {
+    const char* name;
+    std::string settingsFile;  // the archive's "zCconf_export.xml"
+    std::string papers;        // the archive's "papers.hex"
+    bool listenerFails;        // a listener after this tab's fails
+};
+
+struct ImportHalfway : SettingsImport, ::testing::WithParamInterface<HalfCase> {};
+
+TEST_P(ImportHalfway, LeavesEverythingAsItWas) {
+    const HalfCase& c = GetParam();
+    attachTab();
+    set("NickName", "Mine");
+    Quil::StandIn::setPrinterForms(L"P1", {{L"Kept", 100000, 150000}});
+    put(user / "zCtabpaper.xml", "mine");
+    auto thrower = std::make_unique<Thrower>();
+    if (c.listenerFails) host->settingsImported.connect(thrower.get(), &Thrower::fail);
+    zip_test::writeZip(at("a.cfp"), {{"zCconf_export.xml", c.settingsFile},
+                                     {"zCtabpaper.xml", "<properties/>"},
+                                     {"sub/new.txt", "new"},
+                                     {"papers.hex", c.papers}});
+    importFrom(at("a.cfp"));
+    EXPECT_EQ(messages(), (std::vector<std::wstring>{kUnexpected}));
+    EXPECT_EQ(option("NickName"), "Mine");
+    EXPECT_EQ(Quil::StandIn::printerForms(L"P1"), (std::vector<PrinterForm>{{L"Kept", 100000, 150000}}));
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(user)) left.push_back(e.path().lexically_relative(user));
+    EXPECT_EQ(left, (std::vector<std::string>{"zCtabpaper.xml"}));
+    EXPECT_EQ(Quil::File((user / "zCtabpaper.xml").string()).read(), "mine");
+
+    // A sound archive then imports at the first try.
+    thrower.reset();
+    toolkit->clearShown();
+    writeArchive(at("b.cfp"), "Imported", {{L"New", 120000, 180000}});
+    importFrom(at("b.cfp"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(option("NickName"), "Imported");
+    EXPECT_FALSE(fs::exists(user / "papers.hex"));
+}
+
+std::vector<HalfCase> halfCases() {
+    Quil::Properties settings;
+    settings["NickName"] = "Imported";
+    const std::string sound = Quil::Services::writePropertiesXml(settings);
+    // One form, New 120 x 180 mm.
+    const std::string onePaper = "00000001" "4E006500770000000001D4C00002BF20";
+    return {
+        {"PapersCutShort", sound, "0000", false},
+        {"PapersCountAllOnes", sound, "FFFFFFFF", false},
+        {"PapersCountHighBitOnly", sound, "80000000", false},
+        {"SettingsFileDamaged", "<properties><entry", onePaper, false},
+        {"SettingsFileNotSettings", "just text", onePaper, false},
+        {"ALaterListenerFails", sound, onePaper, true},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ImportHalfway, ::testing::ValuesIn(halfCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsImport, ImportedPapersMeetTheModelsLimits) {
+    attachTab();
+    writeArchive(at("a.cfp"), "Imported",
+                 {{L"Neg", -1, std::numeric_limits<std::int32_t>::min()},
+                  {L"Zero", 0, 0},
+                  {L"", 120000, 180000},
+                  {L"\xFFFF", 120000, 180000},
+                  {L"Good", 120000, 180000}});
+    importFrom(at("a.cfp"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(Quil::StandIn::printerForms(L"P1"), (std::vector<PrinterForm>{{L"Good", 120000, 180000}}));
+}
+
 // The listeners run in order: this tab's first, so that the Basic tab's
 // rebuild sees the imported papers; the settings load after all of them.
 TEST_F(SettingsImport, TheBasicTabRebuildsFromThePapersAlreadyImported) {
@@ -228,6 +307,7 @@ struct FormsCase {
     bool listBefore;  // the tab already has a list (from the custom paper button)
     std::vector<PrinterForm> after;
 };
+CASE_PRINTS_ITS_NAME(FormsCase)
 
 struct ImportedForms : SettingsImport, ::testing::WithParamInterface<FormsCase> {};
 
@@ -258,6 +338,7 @@ struct PapersCase {
     std::vector<std::wstring> messages;
     std::size_t forms;
 };
+CASE_PRINTS_ITS_NAME(PapersCase)
 
 struct ImportedPapers : SettingsImport, ::testing::WithParamInterface<PapersCase> {};
 

@@ -41,6 +41,7 @@ struct LdapRowCase {
     const char* ldapAfter;
     std::vector<std::string> listed;
 };
+CASE_PRINTS_ITS_NAME(LdapRowCase)
 
 const LdapRowCase kLdapRowCases[] = {
     {"LDAP with servers", false, "EX-PERO", "False", "LDAP", "alpha#beta", true, true, true, "alpha",
@@ -65,7 +66,7 @@ TEST_P(StepsLdapRow, LdapRowRule) {
     set("UserAuthenticationType", c.authentication);
     set("LDAPServerNames", c.names);
     set("LDAP", "alpha");
-    attachTab();
+    attachTab("DocProp", false);
     auto row = control("hbx_LDAP");
     EXPECT_EQ(row->isVisible(), c.rowShown);
     EXPECT_EQ(row->isEnabled(), c.rowShown);
@@ -132,6 +133,7 @@ struct SnmpCase {
     const char* before;
     const char* after;
 };
+CASE_PRINTS_ITS_NAME(SnmpCase)
 
 const SnmpCase kSnmpCases[] = {
     {"customised, supported, no explicit value", "true", "True", "", "None", "None", "SNMPCommunication"},
@@ -173,7 +175,7 @@ TEST_F(Steps, TheWiringsChangesAreAppliedAtOnceEachAsOneTransition) {
     set("LDAP", "stale");
     set("DefMenuSettings", "cmb_DefMenSet_tab_gone");
     host->clearTransitionLog();
-    attachTab();
+    attachTab("DocProp", false);
     std::vector<std::string> applied;
     for (const auto& r : host->transitionLog()) {
         EXPECT_FALSE(r.announceAll);
@@ -188,7 +190,7 @@ TEST_F(Steps, TheWiringsChangesAreAppliedAtOnceEachAsOneTransition) {
 
 TEST_F(Steps, DefaultMenuListsTheTabsOfTheMainDocument) {
     set("DefMenuSettings", "cmb_DefMenSet_tab_others");
-    attachTab();
+    attachTab("DocProp", false);
     EXPECT_EQ(items("cmb_DefMenSet"), (std::vector<std::string>{"cmb_DefMenSet_tab_basic|$IDS_TAB_BASIC;",
                                                                 "cmb_DefMenSet_tab_finishing|$IDS_TAB_FINISHING;",
                                                                 "cmb_DefMenSet_tab_others|$IDS_TAB_OTHERS;"}));
@@ -205,6 +207,7 @@ struct DefMenuCase {
     bool mainDocument;
     const char* after;
 };
+CASE_PRINTS_ITS_NAME(DefMenuCase)
 
 const DefMenuCase kDefMenuCases[] = {
     {"a tab of the document", "cmb_DefMenSet_tab_finishing", true, "cmb_DefMenSet_tab_finishing"},

@@ -14,6 +14,7 @@
 #include "sdk/stand_in.h"
 #include "sdk/ui_host.h"
 #include "sdk_test_support.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -71,25 +72,34 @@ TEST_F(DeviceStandIn, AnUnknownSnmpObjectLeavesTheValueAlone) {
     EXPECT_EQ(lines(), (Lines{"Device.SnmpGet OID_unknown: no answer"}));
 }
 
-TEST_F(DeviceStandIn, TheRecordSaysWhetherACodeWasAcceptedButNeverWhichCode) {
+struct CodeCase {
+    const char* name;
+    const char* code;
+    bool accepted;
+};
+CASE_PRINTS_ITS_NAME(CodeCase)
+
+const CodeCase kCodeCases[] = {
+    {"digits accepted", "4711", true},      {"letters accepted", "Dept-7", true},
+    {"another number", "4712", false},      {"letter case differs", "dept-7", false},
+    {"empty", "", false},                   {"no code chosen", "-1", false},
+};
+
+using CodeCheck = WithCases<DeviceStandIn, CodeCase>;
+
+TEST_P(CodeCheck, TheRecordSaysWhetherACodeWasAcceptedButNeverWhichCode) {
+    const CodeCase& c = GetParam();
     auto device = Quil::makeObject<Device>();
     device->answers().acceptedCodes = {"4711", "Dept-7"};
-    struct Case {
-        const char* code;
-        bool accepted;
-    };
-    const Case cases[] = {{"4711", true}, {"Dept-7", true}, {"4712", false}, {"dept-7", false}, {"", false},
-                          {"-1", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(device->VerifyDepartmentCode(c.code), c.accepted);
-        const Lines recorded = lines();
-        EXPECT_EQ(recorded, (Lines{std::string("Device.VerifyDepartmentCode: ") + (c.accepted ? "accepted" : "rejected")}));
-        if (*c.code) {
-            for (const auto& line : recorded) EXPECT_EQ(line.find(c.code), std::string::npos) << line;
-        }
+    EXPECT_EQ(device->VerifyDepartmentCode(c.code), c.accepted);
+    const Lines recorded = lines();
+    EXPECT_EQ(recorded, (Lines{std::string("Device.VerifyDepartmentCode: ") + (c.accepted ? "accepted" : "rejected")}));
+    if (*c.code) {
+        for (const auto& line : recorded) EXPECT_EQ(line.find(c.code), std::string::npos) << line;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CodeCheck, ::testing::ValuesIn(kCodeCases), CaseName<CodeCase>);
 
 TEST_F(DeviceStandIn, DeviceModelAndAuthenticationType) {
     auto device = Quil::makeObject<Device>();
@@ -108,21 +118,29 @@ TEST_F(DeviceStandIn, DeviceModelAndAuthenticationType) {
                               "GetUserAuthenticationType Universal / EX-PERO 4020: LDAP"}));
 }
 
-TEST_F(DeviceStandIn, SnmpGateFollowsTheHostConfiguration) {
-    struct Case {
-        const char* value;  // null: the key is not there
-        bool allowed;
-    };
-    const Case cases[] = {{nullptr, true}, {"True", true}, {"true", true}, {"1", true},
-                          {"False", false}, {"0", false},   {"", false},    {"yes", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "(absent)");
-        Quil::Properties config;
-        if (c.value) config["quillnest.snmp.allowed"] = c.value;
-        EXPECT_EQ(IsSnmpAllowed(config), c.allowed);
-        EXPECT_EQ(lines(), (Lines{std::string("IsSnmpAllowed: ") + (c.allowed ? "yes" : "no")}));
-    }
+struct GateCase {
+    const char* name;
+    const char* value;  // null: the key is not there
+    bool allowed;
+};
+CASE_PRINTS_ITS_NAME(GateCase)
+
+const GateCase kGateCases[] = {
+    {"absent", nullptr, true}, {"True", "True", true},    {"true", "true", true}, {"1", "1", true},
+    {"False", "False", false}, {"0", "0", false},         {"empty", "", false},   {"yes", "yes", false},
+};
+
+using SnmpGate = WithCases<DeviceStandIn, GateCase>;
+
+TEST_P(SnmpGate, SnmpGateFollowsTheHostConfiguration) {
+    const GateCase& c = GetParam();
+    Quil::Properties config;
+    if (c.value) config["quillnest.snmp.allowed"] = c.value;
+    EXPECT_EQ(IsSnmpAllowed(config), c.allowed);
+    EXPECT_EQ(lines(), (Lines{std::string("IsSnmpAllowed: ") + (c.allowed ? "yes" : "no")}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SnmpGate, ::testing::ValuesIn(kGateCases), CaseName<GateCase>);
 
 struct Buffers {
     wchar_t printer[kDeviceAddressBufferLength] = L"P1";
@@ -131,32 +149,38 @@ struct Buffers {
     bool second = true;
 };
 
-TEST_F(DeviceStandIn, ResolveDeviceAddressFillsTheHostOnlyForAnAddressResult) {
-    struct Case {
-        int result;
-        bool filled;
-        const char* line;
-    };
-    const Case cases[] = {
-        {1, true, "ResolveDeviceAddress [P1] 0 refresh: 1 fe80::1 ipv6"},
-        {7, true, "ResolveDeviceAddress [P1] 0 refresh: 7 fe80::1 ipv6"},
-        {0, false, "ResolveDeviceAddress [P1] 0 refresh: 0"},
-        {10, false, "ResolveDeviceAddress [P1] 0 refresh: 10"},
-    };
+struct ResolveCase {
+    const char* name;
+    int result;
+    bool filled;
+    const char* line;
+};
+CASE_PRINTS_ITS_NAME(ResolveCase)
+
+const ResolveCase kResolveCases[] = {
+    {"address", 1, true, "ResolveDeviceAddress [P1] 0 refresh: 1 fe80::1 ipv6"},
+    {"address of another kind", 7, true, "ResolveDeviceAddress [P1] 0 refresh: 7 fe80::1 ipv6"},
+    {"no address", 0, false, "ResolveDeviceAddress [P1] 0 refresh: 0"},
+    {"failure", 10, false, "ResolveDeviceAddress [P1] 0 refresh: 10"},
+};
+
+using AddressLookup = WithCases<DeviceStandIn, ResolveCase>;
+
+TEST_P(AddressLookup, ResolveDeviceAddressFillsTheHostOnlyForAnAddressResult) {
+    const ResolveCase& c = GetParam();
     auto device = Quil::makeObject<Device>();
     device->answers().hostAddress = "fe80::1";
     device->answers().ipv6 = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.result);
-        device->answers().resolveResult = c.result;
-        Buffers b;
-        EXPECT_EQ(ResolveDeviceAddress(b.printer, 0, b.host, b.ipv6, b.second, true, device.get()), c.result);
-        EXPECT_EQ(std::wstring(b.host), c.filled ? L"fe80::1" : L"untouched");
-        EXPECT_EQ(b.ipv6, c.filled);
-        EXPECT_EQ(b.second, !c.filled);
-        EXPECT_EQ(lines(), (Lines{c.line}));
-    }
+    device->answers().resolveResult = c.result;
+    Buffers b;
+    EXPECT_EQ(ResolveDeviceAddress(b.printer, 0, b.host, b.ipv6, b.second, true, device.get()), c.result);
+    EXPECT_EQ(std::wstring(b.host), c.filled ? L"fe80::1" : L"untouched");
+    EXPECT_EQ(b.ipv6, c.filled);
+    EXPECT_EQ(b.second, !c.filled);
+    EXPECT_EQ(lines(), (Lines{c.line}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, AddressLookup, ::testing::ValuesIn(kResolveCases), CaseName<ResolveCase>);
 
 TEST_F(DeviceStandIn, ResolveDeviceAddressWithoutADeviceAndWithAnOverlongAddress) {
     Buffers b;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "sdk/pt_plugin.h"
 #include "sdk/ui_host.h"
 #include "support/same_settings.h"
+#include "support/test_cases.h"
 #include "support/ticket_validity.h"
 
 namespace {
@@ -231,31 +233,44 @@ TEST_F(BaseConversion, ATreeInAnyOrderWritesAndReadsTheSame) {
     for (int i = 0; i < 40; ++i) EXPECT_EQ(outOfOrder["Unrelated" + std::to_string(i)].toInt(), i);
 }
 
-TEST_F(BaseConversion, WhatAFeatureOrParameterCannotHoldIsLeftOut) {
-    const struct {
-        const char* setting;
-        const char* value;
-        const char* name;  // in the ticket when the value is taken
-        bool taken;
-    } cases[] = {
-        {"NumberOfCopies", "3", "psk:JobCopiesAllDocuments", true},
-        {"NumberOfCopies", " +12 ", "psk:JobCopiesAllDocuments", true},
-        {"NumberOfCopies", "0", "psk:JobCopiesAllDocuments", false},
-        {"NumberOfCopies", "10000", "psk:JobCopiesAllDocuments", false},
-        {"NumberOfCopies", "3.5", "psk:JobCopiesAllDocuments", false},
-        {"NumberOfCopies", "many", "psk:JobCopiesAllDocuments", false},
-        {"CustomPaperSizeWidth", "99999999999999999999", "psk:PageMediaSizeMediaSizeWidth", false},
-        {"Staple", "Sideways", "psk:JobStapleAllDocuments", false},
-        {"Staple", "none", "psk:JobStapleAllDocuments", false},
-        {"NickName", "", "vlum:NickName", true},
-    };
-    for (const auto& c : cases) {
-        Properties s = model().GetSettings();
-        s[c.setting] = c.value;
-        SmartPtr<Node> ticket = sdk->ConvertToPrintTicket(s, 0);
-        EXPECT_EQ(ticket->findChildByAttribute("name", c.name) != nullptr, c.taken) << c.setting << " " << c.value;
-        EXPECT_TRUE(IsValidTicket(Quil::Dom::serialize(*ticket)));
-    }
+struct HoldCase {
+    const char* setting;
+    const char* value;
+    const char* name;  // in the ticket when the value is taken
+    bool taken;
+};
+[[maybe_unused]] void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.setting << " \"" << c.value << "\""; }
+
+const HoldCase kHoldCases[] = {
+    {"NumberOfCopies", "3", "psk:JobCopiesAllDocuments", true},
+    {"NumberOfCopies", " +12 ", "psk:JobCopiesAllDocuments", true},
+    {"NumberOfCopies", "0", "psk:JobCopiesAllDocuments", false},
+    {"NumberOfCopies", "10000", "psk:JobCopiesAllDocuments", false},
+    {"NumberOfCopies", "3.5", "psk:JobCopiesAllDocuments", false},
+    {"NumberOfCopies", "many", "psk:JobCopiesAllDocuments", false},
+    {"CustomPaperSizeWidth", "99999999999999999999", "psk:PageMediaSizeMediaSizeWidth", false},
+    {"Staple", "Sideways", "psk:JobStapleAllDocuments", false},
+    {"Staple", "none", "psk:JobStapleAllDocuments", false},
+    {"NickName", "", "vlum:NickName", true},
+};
+
+using HoldConversion = WithCases<BaseConversion, HoldCase>;
+
+TEST_P(HoldConversion, WhatAFeatureOrParameterCannotHoldIsLeftOut) {
+    const HoldCase& c = GetParam();
+    Properties s = model().GetSettings();
+    s[c.setting] = c.value;
+    SmartPtr<Node> ticket = sdk->ConvertToPrintTicket(s, 0);
+    EXPECT_EQ(ticket->findChildByAttribute("name", c.name) != nullptr, c.taken) << c.setting << " " << c.value;
+    EXPECT_TRUE(IsValidTicket(Quil::Dom::serialize(*ticket)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HoldConversion, ::testing::ValuesIn(kHoldCases),
+                         [](const ::testing::TestParamInfo<HoldCase>& info) {
+                             return CaseLabel(info.index, std::string(info.param.setting) + " " + info.param.value);
+                         });
+
+TEST_F(BaseConversion, ACountIsWrittenAsItsNumberAndASettingThatIsNotThereIsLeftOut) {
     Properties s = model().GetSettings();
     s["NumberOfCopies"] = " +12 ";
     SmartPtr<Node> ticket = sdk->ConvertToPrintTicket(s, 0);
@@ -313,28 +328,42 @@ TEST_F(BaseConversion, WhatItDoesNotKnowOrCannotTakeIsSkipped) {
     EXPECT_FALSE(s.exists("Unknown"));
 }
 
-TEST_F(BaseConversion, WhatIsNoTicketIsRefusedAndChangesNothing) {
-    const std::string body = feature("psk:JobStapleAllDocuments", "psk:SaddleStitch");
-    const std::vector<std::string> texts = {
-        "<psf:PrintCapabilities " + kDecls + " version=\"1\">" + body + "</psf:PrintCapabilities>",
-        "<ROOT/>",
-        "<ROOT>" + body + "</ROOT>",
-        "<psf:PrintTicket xmlns:psf=\"urn:elsewhere\" version=\"1\">" + body + "</psf:PrintTicket>",
-        "<PrintTicket version=\"1\">" + body + "</PrintTicket>",
-    };
-    for (const auto& text : texts) {
-        Properties s = model().GetSettings();
-        const Properties before = s;
-        EXPECT_THROW(read(text, s), Quil::Exception) << text;
-        EXPECT_TRUE(SameSettings(s, before)) << text;
-    }
+const std::string kStapleBody = feature("psk:JobStapleAllDocuments", "psk:SaddleStitch");
+
+struct NoTicketCase {
+    const char* name;
+    std::string text;
+};
+CASE_PRINTS_ITS_NAME(NoTicketCase)
+
+const NoTicketCase kNoTicketCases[] = {
+    {"capabilities", "<psf:PrintCapabilities " + kDecls + " version=\"1\">" + kStapleBody + "</psf:PrintCapabilities>"},
+    {"a root of another name", "<ROOT/>"},
+    {"a ticket in a root of another name", "<ROOT>" + kStapleBody + "</ROOT>"},
+    {"the framework's name in another namespace", "<psf:PrintTicket xmlns:psf=\"urn:elsewhere\" version=\"1\">" + kStapleBody + "</psf:PrintTicket>"},
+    {"no namespace", "<PrintTicket version=\"1\">" + kStapleBody + "</PrintTicket>"},
+};
+
+using NoTicket = WithCases<BaseConversion, NoTicketCase>;
+
+TEST_P(NoTicket, WhatIsNoTicketIsRefusedAndChangesNothing) {
+    const std::string& text = GetParam().text;
+    Properties s = model().GetSettings();
+    const Properties before = s;
+    EXPECT_THROW(read(text, s), Quil::Exception) << text;
+    EXPECT_TRUE(SameSettings(s, before)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoTicket, ::testing::ValuesIn(kNoTicketCases), CaseName<NoTicketCase>);
+
+TEST_F(BaseConversion, NoNodeOrAnEmptyNodeIsNoTicketButATicketInARootIs) {
     Properties s = model().GetSettings();
     EXPECT_THROW(sdk->PrintTicketToSettings(nullptr, s), Quil::Exception);
     // The node a plugin starts from is not a ticket until the SDK has filled it.
     EXPECT_THROW(sdk->PrintTicketToSettings(SmartPtr<Node>(new Node("PrintTicket", "psk", "psk")), s),
                  Quil::Exception);
     // A ticket in a "ROOT" reads as the ticket.
-    read("<ROOT>" + ticketOf(body) + "</ROOT>", s);
+    read("<ROOT>" + ticketOf(kStapleBody) + "</ROOT>", s);
     EXPECT_EQ(s["Staple"].text(), "Saddle");
 }
 
@@ -380,39 +409,50 @@ TEST_F(BaseConversion, AMergedFeatureTakesThePlaceOfItsNamesakeOrGoesBeforeThePa
     EXPECT_TRUE(IsValidTicket(Quil::Dom::serialize(*fresh)));
 }
 
-TEST_F(BaseConversion, AFeatureAgainstTheRulesIsRefusedAndTheTicketStaysAsItWas) {
-    const std::string option = "<psf:Option name=\"psk:A\"/>";
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"not well-formed", "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\"></psf:Feature>"},
-        {"two elements", feature("psk:X", "psk:A") + feature("psk:Y", "psk:A")},
-        {"not a feature", "<psf:Property name=\"psk:X\"/>"},
-        {"no name", "<psf:Feature>" + option + "</psf:Feature>"},
-        {"two options", "<psf:Feature name=\"psk:X\">" + option + option + "</psf:Feature>"},
-        {"no option", "<psf:Feature name=\"psk:X\"></psf:Feature>"},
-        {"undeclared prefix in a name", feature("nowhere:X", "psk:A")},
-        {"undeclared prefix in a value",
-         "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\"><psf:ScoredProperty name=\"psk:S\">"
-         "<psf:Value xsi:type=\"xsd:QName\">nowhere:Q</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>"},
-        {"an integer that is none",
-         "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\"><psf:ScoredProperty name=\"psk:S\">"
-         "<psf:Value xsi:type=\"xsd:integer\">12a</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>"},
-        {"an untyped value",
-         "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\"><psf:ScoredProperty name=\"psk:S\">"
-         "<psf:Value>1</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>"},
-        {"a foreign element", "<psf:Feature name=\"psk:X\">" + option + "<psk:Extra/></psf:Feature>"},
-        {"text in an option", "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\">words</psf:Option></psf:Feature>"},
-        {"a foreign attribute", "<psf:Feature name=\"psk:X\" colour=\"red\">" + option + "</psf:Feature>"},
-        {"markup smuggled in a name", "<psf:Feature name=\"psk:X\"><psf:Option name=\"vlum:a\"/></psf:Feature>"
-                                      "<psf:Feature name=\"psk:Y\"/>"},
-    };
-    for (const auto& [what, text] : cases) {
-        Properties s = model().GetSettings();
-        SmartPtr<Node> ticket = sdk->ConvertToPrintTicket(s, 0);
-        const std::string before = Quil::Dom::serialize(*ticket);
-        EXPECT_THROW(sdk->MergeFeatureXml(ticket, text), Quil::Exception) << what;
-        EXPECT_EQ(Quil::Dom::serialize(*ticket), before) << what;
-    }
+const std::string kOption = "<psf:Option name=\"psk:A\"/>";
+
+struct MergeCase {
+    const char* name;
+    std::string text;
+};
+CASE_PRINTS_ITS_NAME(MergeCase)
+
+const MergeCase kMergeCases[] = {
+    {"not well-formed", "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\"></psf:Feature>"},
+    {"two elements", feature("psk:X", "psk:A") + feature("psk:Y", "psk:A")},
+    {"not a feature", "<psf:Property name=\"psk:X\"/>"},
+    {"no name", "<psf:Feature>" + kOption + "</psf:Feature>"},
+    {"two options", "<psf:Feature name=\"psk:X\">" + kOption + kOption + "</psf:Feature>"},
+    {"no option", "<psf:Feature name=\"psk:X\"></psf:Feature>"},
+    {"undeclared prefix in a name", feature("nowhere:X", "psk:A")},
+    {"undeclared prefix in a value",
+     "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\"><psf:ScoredProperty name=\"psk:S\">"
+     "<psf:Value xsi:type=\"xsd:QName\">nowhere:Q</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>"},
+    {"an integer that is none",
+     "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\"><psf:ScoredProperty name=\"psk:S\">"
+     "<psf:Value xsi:type=\"xsd:integer\">12a</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>"},
+    {"an untyped value",
+     "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\"><psf:ScoredProperty name=\"psk:S\">"
+     "<psf:Value>1</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>"},
+    {"a foreign element", "<psf:Feature name=\"psk:X\">" + kOption + "<psk:Extra/></psf:Feature>"},
+    {"text in an option", "<psf:Feature name=\"psk:X\"><psf:Option name=\"psk:A\">words</psf:Option></psf:Feature>"},
+    {"a foreign attribute", "<psf:Feature name=\"psk:X\" colour=\"red\">" + kOption + "</psf:Feature>"},
+    {"markup smuggled in a name", "<psf:Feature name=\"psk:X\"><psf:Option name=\"vlum:a\"/></psf:Feature>"
+                                  "<psf:Feature name=\"psk:Y\"/>"},
+};
+
+using RefusedMerge = WithCases<BaseConversion, MergeCase>;
+
+TEST_P(RefusedMerge, AFeatureAgainstTheRulesIsRefusedAndTheTicketStaysAsItWas) {
+    const auto& [what, text] = GetParam();
+    Properties s = model().GetSettings();
+    SmartPtr<Node> ticket = sdk->ConvertToPrintTicket(s, 0);
+    const std::string before = Quil::Dom::serialize(*ticket);
+    EXPECT_THROW(sdk->MergeFeatureXml(ticket, text), Quil::Exception) << what;
+    EXPECT_EQ(Quil::Dom::serialize(*ticket), before) << what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedMerge, ::testing::ValuesIn(kMergeCases), CaseName<MergeCase>);
 
 // --- The ticket as a tree ---
 

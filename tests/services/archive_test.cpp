@@ -12,6 +12,7 @@
 #include "quil/exception.h"
 #include "quil/services/archive.h"
 #include "quil/services/file.h"
+#include "support/test_cases.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -156,7 +157,9 @@ struct HostileCase {
     const char* name;
     std::vector<ZipEntry> entries;
     ArchiveLimits limits;
+    const char* reason = "";  // what the refusal says, in part
 };
+CASE_PRINTS_ITS_NAME(HostileCase)
 
 std::vector<HostileCase> hostileCases() {
     const ZipEntry first{"keep.txt", "replaced", 0100644, true};
@@ -190,6 +193,9 @@ std::vector<HostileCase> hostileCases() {
         {"FileThenFolderOfTheSameName", with({{"a", "file"}, {"a/b", "under a file"}}), {}},
         {"TooManyEntries", with(many), fewEntries},
         {"TooManyBytes", with({{"big", std::string(200, 'x')}}), fewBytes},
+        {"NameWithZeroByte", with({{std::string("a\0nul.txt", 9), "evil"}}), {}, "a zero byte in its name"},
+        {"NamePartLongerThanAFileSystemTakes", with({{"a/" + std::string(300, 'n') + "/b.txt", "long"}}), {},
+         "a name part longer than 255 bytes"},
     };
 }
 
@@ -203,7 +209,12 @@ TEST_P(HostileArchive, IsRefusedWithNothingWritten) {
 
     Archive listing(File(path("hostile.cfp")));
     listing.setLimits(c.limits);
-    EXPECT_THROW(listing.load(), ArchiveError);
+    try {
+        listing.load();
+        ADD_FAILURE() << "loaded";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(e.message().find(c.reason), std::string::npos) << e.message();
+    }
 
     Archive unpacking(File(path("hostile.cfp")));
     unpacking.setLimits(c.limits);

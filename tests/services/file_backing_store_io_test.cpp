@@ -9,6 +9,7 @@
 #include "quil/property.h"
 #include "quil/services/file.h"
 #include "quil/services/file_backing_store_io.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ using Quil::Services::FileBackingStoreIO;
 class Persistence : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = File(std::string(::testing::TempDir())) / (std::string("quil_persist_") + std::to_string(::getpid()) + "_" + info->name());
+        folder = File(std::string(::testing::TempDir())) /
+                 ("quil_persist_" + std::to_string(::getpid()) + "_" + CurrentTestName());
         folder.removeAll();
         folder.makeDirectories();
     }
@@ -100,49 +101,56 @@ TEST_F(Persistence, SavingCreatesTheFolderOnlyWhenAsked) {
     EXPECT_TRUE(nested.isFile());
 }
 
-TEST_F(Persistence, DamagedFilesRaiseAClearErrorAndLoseNothing) {
-    struct Case {
-        const char* what;
-        std::string text;
-        const char* expected;  // part of the message
-    } cases[] = {
-        {"truncated", "<properties><property key=\"a\" value=\"1\">", "line 1"},
-        {"not XML", "garbage", "malformed XML"},
-        {"empty", "", "no root element"},
-        {"other root", "<settings/>", "<settings>"},
-        {"other element", "<properties><entry key=\"a\"/></properties>", "unexpected element <entry>"},
-        {"no key", "<properties><property value=\"1\"/></properties>", "without a key"},
-        {"bad hex", "<properties><property key=\"a\" value-hex=\"4G\"/></properties>", "not hexadecimal"},
-        {"odd hex", "<properties><property key=\"a\" value-hex=\"414\"/></properties>", "not hexadecimal"},
-        {"both forms", "<properties><property key=\"a\" value=\"x\" value-hex=\"41\"/></properties>", "both"},
-        {"stray text", "<properties>text<property key=\"a\"/></properties>", "unexpected text"},
-        {"stray attribute", "<properties><property key=\"a\" valu=\"1\"/></properties>", "unexpected attribute"},
-        {"second root", "<properties/><properties/>", "more than one root"},
-        {"coded not coded", "<properties><property key=\"a\" value-coded=\"4711\"/></properties>", "is not coded"},
-        {"coded and plain", "<properties><property key=\"a\" value=\"1\" value-coded=\"ffff31\"/></properties>",
-         "both"},
-        {"nested error", "<properties><property key=\"A4Tab\"><property key=\"x\" value-hex=\"Z\"/></property></properties>",
-         "A4Tab/x"},
-    };
+struct DamageCase {
+    const char* name;
+    std::string text;
+    const char* expected;  // part of the message
+};
+CASE_PRINTS_ITS_NAME(DamageCase)
+
+const DamageCase kDamageCases[] = {
+    {"truncated", "<properties><property key=\"a\" value=\"1\">", "line 1"},
+    {"not XML", "garbage", "malformed XML"},
+    {"empty", "", "no root element"},
+    {"other root", "<settings/>", "<settings>"},
+    {"other element", "<properties><entry key=\"a\"/></properties>", "unexpected element <entry>"},
+    {"no key", "<properties><property value=\"1\"/></properties>", "without a key"},
+    {"bad hex", "<properties><property key=\"a\" value-hex=\"4G\"/></properties>", "not hexadecimal"},
+    {"odd hex", "<properties><property key=\"a\" value-hex=\"414\"/></properties>", "not hexadecimal"},
+    {"both forms", "<properties><property key=\"a\" value=\"x\" value-hex=\"41\"/></properties>", "both"},
+    {"stray text", "<properties>text<property key=\"a\"/></properties>", "unexpected text"},
+    {"stray attribute", "<properties><property key=\"a\" valu=\"1\"/></properties>", "unexpected attribute"},
+    {"second root", "<properties/><properties/>", "more than one root"},
+    {"coded not coded", "<properties><property key=\"a\" value-coded=\"4711\"/></properties>", "is not coded"},
+    {"coded and plain", "<properties><property key=\"a\" value=\"1\" value-coded=\"ffff31\"/></properties>",
+     "both"},
+    {"nested error", "<properties><property key=\"A4Tab\"><property key=\"x\" value-hex=\"Z\"/></property></properties>",
+     "A4Tab/x"},
+};
+
+using DamagedFile = WithCases<Persistence, DamageCase>;
+
+TEST_P(DamagedFile, DamagedFilesRaiseAClearErrorAndLoseNothing) {
+    const DamageCase& c = GetParam();
     const File file = folder / "store.xml";
-    for (const auto& c : cases) {
-        file.write(c.text);
-        Properties tree;
-        tree["keep"] = "me";
-        tree["A4Tab"]["Units"] = "Inch";
-        const std::string before = dump(tree);
-        try {
-            FileBackingStoreIO(file).load(tree);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const Quil::Exception& e) {
-            const std::string m = e.message();
-            EXPECT_NE(m.find(c.expected), std::string::npos) << c.what << ": " << m;
-            EXPECT_NE(m.find(file.getPath()), std::string::npos) << c.what << ": " << m;
-        }
-        EXPECT_EQ(dump(tree), before) << c.what;
-        EXPECT_EQ(file.read(), c.text) << c.what;  // the file is left as it was
+    file.write(c.text);
+    Properties tree;
+    tree["keep"] = "me";
+    tree["A4Tab"]["Units"] = "Inch";
+    const std::string before = dump(tree);
+    try {
+        FileBackingStoreIO(file).load(tree);
+        ADD_FAILURE() << c.name << ": no error";
+    } catch (const Quil::Exception& e) {
+        const std::string m = e.message();
+        EXPECT_NE(m.find(c.expected), std::string::npos) << c.name << ": " << m;
+        EXPECT_NE(m.find(file.getPath()), std::string::npos) << c.name << ": " << m;
     }
+    EXPECT_EQ(dump(tree), before) << c.name;
+    EXPECT_EQ(file.read(), c.text) << c.name;  // the file is left as it was
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedFile, ::testing::ValuesIn(kDamageCases), CaseName<DamageCase>);
 
 TEST_F(Persistence, SecretsAreWrittenCodedOrLeftOut) {
     Properties tree;

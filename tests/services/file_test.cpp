@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "quil/exception.h"
 #include "quil/services/backing_store.h"
 #include "quil/services/file.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -51,8 +54,7 @@ TEST(FilePath, NamesExtensionsAndParents) {
 class FileSystem : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = File(std::string(::testing::TempDir())) / (std::string("quil_file_") + info->name());
+        folder = File(std::string(::testing::TempDir())) / ("quil_file_" + CurrentTestName());
         folder.removeAll();
         folder.makeDirectories();
     }
@@ -80,29 +82,48 @@ TEST_F(FileSystem, WriteReadExistsRemove) {
     EXPECT_THROW((folder / "no" / "such" / "x").write("x"), Quil::Exception);
 }
 
-TEST_F(FileSystem, AFileReadWholeIsRefusedPastItsLimit) {
+struct PastLimitCase {
+    const char* name;
+    const char* device;  // null: a file of the folder
+    std::uint64_t limit;
+};
+CASE_PRINTS_ITS_NAME(PastLimitCase)
+
+// A device without end counts as it is read; a file by its size.
+const PastLimitCase kPastLimitCases[] = {{"a file past the limit", nullptr, 9},
+                                         {"a device without end", "/dev/zero", File::kReadLimit}};
+
+using ReadPastTheLimit = WithCases<FileSystem, PastLimitCase>;
+
+TEST_P(ReadPastTheLimit, AFileReadWholeIsRefusedPastItsLimit) {
+    const PastLimitCase& c = GetParam();
     const File f = folder / "ticket.xml";
     f.write("0123456789");
     EXPECT_EQ(f.read(10), "0123456789");
-    struct Case {
-        const char* what;
-        File file;
-        std::uint64_t limit;
-    };
-    // A device without end counts as it is read; a file by its size.
-    const Case cases[] = {{"a file past the limit", f, 9},
-                          {"a device without end", File("/dev/zero"), File::kReadLimit}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            (void)c.file.read(c.limit);
-            ADD_FAILURE() << "read";
-        } catch (const Quil::Exception& e) {
-            EXPECT_NE(e.message().find("\"" + c.file.getPath() + "\": it holds more than " + std::to_string(c.limit) +
-                                       " bytes"),
-                      std::string::npos)
-                << e.message();
-        }
+    const File file = c.device ? File(c.device) : f;
+    try {
+        (void)file.read(c.limit);
+        ADD_FAILURE() << "read";
+    } catch (const Quil::Exception& e) {
+        EXPECT_NE(e.message().find("\"" + file.getPath() + "\": it holds more than " + std::to_string(c.limit) +
+                                   " bytes"),
+                  std::string::npos)
+            << e.message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadPastTheLimit, ::testing::ValuesIn(kPastLimitCases), CaseName<PastLimitCase>);
+
+TEST_F(FileSystem, APipeIsRefusedWithoutWaitingForAWriter) {
+    const File pipe = folder / "zCtabpaper.xml";
+    ASSERT_EQ(::mkfifo(pipe.getPath().c_str(), 0600), 0);
+    EXPECT_TRUE(pipe.exists());
+    EXPECT_FALSE(pipe.isFile());
+    try {
+        (void)pipe.read();
+        ADD_FAILURE() << "read";
+    } catch (const Quil::Exception& e) {
+        EXPECT_NE(e.message().find("it is a pipe"), std::string::npos) << e.message();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "support/test_cases.h"
 #include "xul_fixture.h"
 
 namespace {
@@ -172,62 +173,66 @@ TEST_F(Dialogs, ARefusedScriptStepLeavesTheRunCleanly) {
 // A run that ends in an error still closes the dialog, and that close is a
 // cancel for the dialog's slots, innermost first; the error that ended the
 // run is the one that reaches the caller.
-TEST_F(Dialogs, ARunEndedByAnErrorCancelsEveryDialogItClosed) {
-    struct Thrower : SignalTarget {
-        void onCancelled(SubDialogEventArg&) { throw std::runtime_error("cancelled slot failed"); }
-        void onAccepted(SubDialogEventArg&) { throw std::runtime_error("accepted slot failed"); }
-    };
-    struct Case {
-        const char* name;
-        DialogScript outer;
-        DialogScript inner;
-        bool throwOnCancel;  // a further slot of the outer dialog's cancelled throws
-        bool throwOnAccept;  // a further slot of the outer dialog's accepted throws
-        const char* error;
-        std::vector<std::string> log;
-    };
-    const Case cases[] = {
-        {"refused step in the inner dialog",
-         DialogScript{{ScriptStep::click(L"more")}, DialogScript::Accept},
-         DialogScript{{ScriptStep::click(L"absent")}, DialogScript::Accept}, false, false, "no control 'absent'",
-         {"inner open, found no", "cancelled dlg_inner", "cancelled dlg_outer"}},
-        {"a cancelled slot that fails does not hide the first error",
-         DialogScript{{ScriptStep::click(L"absent")}, DialogScript::Accept}, DialogScript{}, true, false,
-         "no control 'absent'", {"cancelled dlg_outer"}},
-        {"a failing accepted slot is not followed by cancelled",
-         DialogScript{{ScriptStep::click(L"opt")}, DialogScript::Accept}, DialogScript{}, false, true,
-         "accepted slot failed", {"accepted dlg_outer running yes"}},
-    };
-    for (const auto& c : cases) {
-        log.clear();
-        toolkit->clearShown();
-        toolkit->clearScripts();
-        Thrower thrower;
-        DialogScript outerScript = c.outer;
-        outerScript.steps.insert(outerScript.steps.begin(), ScriptStep::run([&](UserAgent& u) {
-            SmartPtr<SubDialog> root(u.getGUI()->getRootElement());
-            if (c.throwOnCancel) root->cancelled.connect(&thrower, &Thrower::onCancelled);
-            if (c.throwOnAccept) root->accepted.connect(&thrower, &Thrower::onAccepted);
-        }));
-        toolkit->scriptDialog(kOuter, outerScript);
-        toolkit->scriptDialog(kInner, c.inner);
-        std::string error = "(none)";
-        try {
-            UserAgent(main).click(L"open");
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(log, c.log) << c.name;
-        for (const auto& r : toolkit->getShown()) {
-            EXPECT_TRUE(r.finished) << c.name;
-            EXPECT_FALSE(r.accepted) << c.name;
-        }
-        EXPECT_TRUE(toolkit->getModalStack().empty()) << c.name;
-        EXPECT_FALSE(outer->isRunning()) << c.name;
-        EXPECT_EQ(UserAgent::actionDepth(), 0) << c.name;
+struct Thrower : SignalTarget {
+    void onCancelled(SubDialogEventArg&) { throw std::runtime_error("cancelled slot failed"); }
+    void onAccepted(SubDialogEventArg&) { throw std::runtime_error("accepted slot failed"); }
+};
+
+struct ErrorCase {
+    const char* name;
+    DialogScript outer;
+    DialogScript inner;
+    bool throwOnCancel;  // a further slot of the outer dialog's cancelled throws
+    bool throwOnAccept;  // a further slot of the outer dialog's accepted throws
+    const char* error;
+    std::vector<std::string> log;
+};
+CASE_PRINTS_ITS_NAME(ErrorCase)
+
+const ErrorCase kErrorCases[] = {
+    {"refused step in the inner dialog",
+     DialogScript{{ScriptStep::click(L"more")}, DialogScript::Accept},
+     DialogScript{{ScriptStep::click(L"absent")}, DialogScript::Accept}, false, false, "no control 'absent'",
+     {"inner open, found no", "cancelled dlg_inner", "cancelled dlg_outer"}},
+    {"a cancelled slot that fails does not hide the first error",
+     DialogScript{{ScriptStep::click(L"absent")}, DialogScript::Accept}, DialogScript{}, true, false,
+     "no control 'absent'", {"cancelled dlg_outer"}},
+    {"a failing accepted slot is not followed by cancelled",
+     DialogScript{{ScriptStep::click(L"opt")}, DialogScript::Accept}, DialogScript{}, false, true,
+     "accepted slot failed", {"accepted dlg_outer running yes"}},
+};
+
+using DialogsEndedByAnError = WithCases<Dialogs, ErrorCase>;
+
+TEST_P(DialogsEndedByAnError, ARunEndedByAnErrorCancelsEveryDialogItClosed) {
+    const ErrorCase& c = GetParam();
+    Thrower thrower;
+    DialogScript outerScript = c.outer;
+    outerScript.steps.insert(outerScript.steps.begin(), ScriptStep::run([&](UserAgent& u) {
+        SmartPtr<SubDialog> root(u.getGUI()->getRootElement());
+        if (c.throwOnCancel) root->cancelled.connect(&thrower, &Thrower::onCancelled);
+        if (c.throwOnAccept) root->accepted.connect(&thrower, &Thrower::onAccepted);
+    }));
+    toolkit->scriptDialog(kOuter, outerScript);
+    toolkit->scriptDialog(kInner, c.inner);
+    std::string error = "(none)";
+    try {
+        UserAgent(main).click(L"open");
+    } catch (const std::exception& e) {
+        error = e.what();
     }
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(log, c.log) << c.name;
+    for (const auto& r : toolkit->getShown()) {
+        EXPECT_TRUE(r.finished) << c.name;
+        EXPECT_FALSE(r.accepted) << c.name;
+    }
+    EXPECT_TRUE(toolkit->getModalStack().empty()) << c.name;
+    EXPECT_FALSE(outer->isRunning()) << c.name;
+    EXPECT_EQ(UserAgent::actionDepth(), 0) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogsEndedByAnError, ::testing::ValuesIn(kErrorCases), CaseName<ErrorCase>);
 
 TEST_F(Dialogs, ListViewChoicesGoToTheLibraryModel) {
     struct Rows : ListViewData {

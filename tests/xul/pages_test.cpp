@@ -2,6 +2,7 @@
 #include <functional>
 #include <set>
 
+#include "support/test_cases.h"
 #include "xul_fixture.h"
 
 namespace {
@@ -297,46 +298,52 @@ TEST_F(PageLoading, EachMergeAddsToTheIndexAndControlsStayInDocumentOrder) {
     EXPECT_EQ(ids(), L"root one pane b1 b3 b2 two ");
 }
 
-TEST_F(PageLoading, BadPagesAreRefusedWithPageAndLineAndMergeNothing) {
-    struct Case {
-        const char* name;
-        const char* page;
-        const char* message;  // part of the expected message, after "bad.xul:<line>: "
-        int line;
-    };
-    const Case cases[] = {
-        {"malformed", "<overlay>\n  <vbox id=\"pane\">\n  <button id=\"b\"/>\n</overlay>", "malformed XML", 4},
-        {"unknown element", "<overlay>\n<vbox id=\"pane\">\n<blink id=\"x\"/></vbox></overlay>", "unknown element <blink>", 3},
-        {"id twice in the page", "<overlay><vbox id=\"pane\">\n<button id=\"d\"/>\n<label id=\"d\"/></vbox></overlay>",
-         "'d' is used twice", 3},
-        {"id already in the document", "<overlay><vbox id=\"pane\">\n\n<button id=\"two\"/></vbox></overlay>",
-         "'two' is used twice", 3},
-        {"no such placeholder", "<overlay>\n<vbox id=\"pane\"><button id=\"ok\"/></vbox>\n<vbox id=\"elsewhere\"/></overlay>",
-         "no element 'elsewhere'", 3},
-        {"placeholder of another kind", "<overlay>\n<hbox id=\"pane\"/></overlay>", "does not match", 2},
-        {"a second root page", "\n<tabpanel id=\"other\"/>", "must be an <overlay>", 2},
-        {"item outside a list", "<overlay><vbox id=\"pane\">\n<item value=\"a\"/></vbox></overlay>", "outside a list", 2},
-        {"bad flag", "<overlay><vbox id=\"pane\">\n<button id=\"q\" disabled=\"yes\"/></vbox></overlay>",
-         "must be \"true\" or \"false\"", 2},
-        {"bad item state", "<overlay><vbox id=\"pane\"><combobox id=\"cb\">\n<item value=\"a\" state=\"3\"/>"
-         "</combobox></vbox></overlay>", "state must be 0, 1 or 2", 2},
-        {"bad number", "<overlay><vbox id=\"pane\">\n<textbox id=\"n\" maxlength=\"ten\"/></vbox></overlay>",
-         "whole number", 2},
-        {"text in a box", "<overlay><vbox id=\"pane\">\nstray words</vbox></overlay>", "text is not allowed", 1},
-        {"tab page outside a panel", "<overlay><vbox id=\"pane\">\n<tabpage id=\"p\"/></vbox></overlay>",
-         "child of a <tabpanel>", 2},
-    };
+struct BadPageCase {
+    const char* name;
+    const char* page;
+    const char* message;  // part of the expected message, after "bad.xul:<line>: "
+    int line;
+};
+CASE_PRINTS_ITS_NAME(BadPageCase)
+
+const BadPageCase kBadPageCases[] = {
+    {"malformed", "<overlay>\n  <vbox id=\"pane\">\n  <button id=\"b\"/>\n</overlay>", "malformed XML", 4},
+    {"unknown element", "<overlay>\n<vbox id=\"pane\">\n<blink id=\"x\"/></vbox></overlay>", "unknown element <blink>", 3},
+    {"id twice in the page", "<overlay><vbox id=\"pane\">\n<button id=\"d\"/>\n<label id=\"d\"/></vbox></overlay>",
+     "'d' is used twice", 3},
+    {"id already in the document", "<overlay><vbox id=\"pane\">\n\n<button id=\"two\"/></vbox></overlay>",
+     "'two' is used twice", 3},
+    {"no such placeholder", "<overlay>\n<vbox id=\"pane\"><button id=\"ok\"/></vbox>\n<vbox id=\"elsewhere\"/></overlay>",
+     "no element 'elsewhere'", 3},
+    {"placeholder of another kind", "<overlay>\n<hbox id=\"pane\"/></overlay>", "does not match", 2},
+    {"a second root page", "\n<tabpanel id=\"other\"/>", "must be an <overlay>", 2},
+    {"item outside a list", "<overlay><vbox id=\"pane\">\n<item value=\"a\"/></vbox></overlay>", "outside a list", 2},
+    {"bad flag", "<overlay><vbox id=\"pane\">\n<button id=\"q\" disabled=\"yes\"/></vbox></overlay>",
+     "must be \"true\" or \"false\"", 2},
+    {"bad item state", "<overlay><vbox id=\"pane\"><combobox id=\"cb\">\n<item value=\"a\" state=\"3\"/>"
+     "</combobox></vbox></overlay>", "state must be 0, 1 or 2", 2},
+    {"bad number", "<overlay><vbox id=\"pane\">\n<textbox id=\"n\" maxlength=\"ten\"/></vbox></overlay>",
+     "whole number", 2},
+    {"text in a box", "<overlay><vbox id=\"pane\">\nstray words</vbox></overlay>", "text is not allowed", 1},
+    {"tab page outside a panel", "<overlay><vbox id=\"pane\">\n<tabpage id=\"p\"/></vbox></overlay>",
+     "child of a <tabpanel>", 2},
+};
+
+using BadPage = WithCases<PageLoading, BadPageCase>;
+
+TEST_P(BadPage, BadPagesAreRefusedWithPageAndLineAndMergeNothing) {
+    const BadPageCase& c = GetParam();
     const std::size_t controls = gui->getControls().size();
-    for (const auto& c : cases) {
-        const std::string msg = errorOf([&] { gui->addOverlayText(c.page, L"bad.xul"); });
-        EXPECT_NE(msg.find("bad.xul:" + std::to_string(c.line) + ": "), std::string::npos) << c.name << ": " << msg;
-        EXPECT_NE(msg.find(c.message), std::string::npos) << c.name << ": " << msg;
-        EXPECT_EQ(gui->getControls().size(), controls) << c.name;
-        EXPECT_TRUE(gui->findControl(L"pane")->isVisible()) << c.name;
-        EXPECT_TRUE(gui->findControl(L"pane")->getChildren().empty()) << c.name;
-        EXPECT_EQ(gui->getPages().size(), 1u) << c.name;
-    }
+    const std::string msg = errorOf([&] { gui->addOverlayText(c.page, L"bad.xul"); });
+    EXPECT_NE(msg.find("bad.xul:" + std::to_string(c.line) + ": "), std::string::npos) << c.name << ": " << msg;
+    EXPECT_NE(msg.find(c.message), std::string::npos) << c.name << ": " << msg;
+    EXPECT_EQ(gui->getControls().size(), controls) << c.name;
+    EXPECT_TRUE(gui->findControl(L"pane")->isVisible()) << c.name;
+    EXPECT_TRUE(gui->findControl(L"pane")->getChildren().empty()) << c.name;
+    EXPECT_EQ(gui->getPages().size(), 1u) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BadPage, ::testing::ValuesIn(kBadPageCases), CaseName<BadPageCase>);
 
 TEST_F(PageLoading, AnOverlayCannotStartADocument) {
     SmartPtr<GUI> empty = GUI::create(toolkit);

@@ -1,7 +1,7 @@
 // A person's actions on the controls, and the silent setters.
 #include <cwctype>
-#include <functional>
 
+#include "support/test_cases.h"
 #include "xul_fixture.h"
 
 namespace {
@@ -100,24 +100,37 @@ TEST_F(UserActions, ChoosingMovesTheSelectionFirstThenSignals) {
                                                "combo size 0 selected 0", "list nup 1"}));
 }
 
-TEST_F(UserActions, UnavailableHiddenAndMissingItemsCannotBeChosen) {
+struct ChoiceCase {
+    const char* name;
+    void (*act)(UserAgent);
+    const char* why;
+};
+CASE_PRINTS_ITS_NAME(ChoiceCase)
+
+const ChoiceCase kChoiceCases[] = {
+    {"unavailable item", [](UserAgent u) { u.choose(L"size", L"A3"); }, "item 'A3' is unavailable"},
+    {"hidden item", [](UserAgent u) { u.chooseIndex(L"size", 2); }, "item 'B5' is hidden"},
+    {"missing value", [](UserAgent u) { u.choose(L"size", L"Ledger"); }, "no item 'Ledger'"},
+    {"index past the end", [](UserAgent u) { u.chooseIndex(L"size", 5); }, "no item at index 5"},
+    {"not a list", [](UserAgent u) { u.choose(L"go", L"x"); }, "not a list"},
+};
+
+using RefusedChoice = WithCases<UserActions, ChoiceCase>;
+
+TEST_P(RefusedChoice, UnavailableHiddenAndMissingItemsCannotBeChosen) {
+    const ChoiceCase& c = GetParam();
     get<ComboBox>(L"size")->selectionChanged.connect(&r, &Recorder::onCombo);
-    struct Case {
-        std::function<void()> act;
-        const char* why;
-    };
-    const Case cases[] = {
-        {[&] { user().choose(L"size", L"A3"); }, "item 'A3' is unavailable"},
-        {[&] { user().chooseIndex(L"size", 2); }, "item 'B5' is hidden"},
-        {[&] { user().choose(L"size", L"Ledger"); }, "no item 'Ledger'"},
-        {[&] { user().chooseIndex(L"size", 5); }, "no item at index 5"},
-        {[&] { user().choose(L"go", L"x"); }, "not a list"},
-    };
-    for (const auto& c : cases) {
-        const std::string msg = errorOf(c.act);
-        EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
-    }
-    EXPECT_NE(errorOf(cases[0].act).find("combobox 'size' (page.xul:"), std::string::npos);
+    const std::string msg = errorOf([&] { c.act(user()); });
+    EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(get<ComboBox>(L"size")->getData()->getSelectedIndex(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedChoice, ::testing::ValuesIn(kChoiceCases), CaseName<ChoiceCase>);
+
+TEST_F(UserActions, AnUnavailableItemIsRefusedWithItsListNamedUntilItIsAvailable) {
+    get<ComboBox>(L"size")->selectionChanged.connect(&r, &Recorder::onCombo);
+    EXPECT_NE(errorOf([&] { kChoiceCases[0].act(user()); }).find("combobox 'size' (page.xul:"), std::string::npos);
     EXPECT_TRUE(r.log.empty());
     EXPECT_EQ(get<ComboBox>(L"size")->getData()->getSelectedIndex(), 0u);
     // Greyed back to normal, the item can be chosen.
@@ -126,35 +139,40 @@ TEST_F(UserActions, UnavailableHiddenAndMissingItemsCannotBeChosen) {
     EXPECT_EQ(r.log.size(), 1u);
 }
 
-TEST_F(UserActions, HiddenAndDisabledControlsRefuseAPerson) {
-    struct Case {
-        const wchar_t* id;
-        std::function<void(SmartPtr<Visible>)> prepare;
-        const char* why;
-    };
-    const Case cases[] = {
-        {L"go", [](SmartPtr<Visible> v) { v->hide(); }, "it is hidden"},
-        {L"go", [](SmartPtr<Visible> v) { v->disable(); }, "it is disabled"},
-        {L"go", [](SmartPtr<Visible> v) { v->getParentContainer()->setVisible(false); }, "it is hidden"},
-        {L"inside", [](SmartPtr<Visible>) {}, "it is hidden"},
-        {L"offbox", [](SmartPtr<Visible>) {}, "it is disabled"},
-    };
-    for (const auto& c : cases) {
-        SmartPtr<Visible> v = gui->findControl(c.id);
-        SmartPtr<Button> b(v);
-        if (b) b->clicked.connect(&r, &Recorder::onButton);
-        c.prepare(v);
-        const std::string msg = errorOf([&] { user().click(c.id); });
-        EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
-        EXPECT_NE(msg.find(narrow(c.id)), std::string::npos) << msg;
-        // Back as the page had it.
-        v->show();
-        v->enable();
-        gui->findControl(L"first")->show();
-    }
+struct UnreachableCase {
+    const char* name;
+    const wchar_t* id;
+    void (*prepare)(SmartPtr<Visible>);
+    const char* why;
+};
+CASE_PRINTS_ITS_NAME(UnreachableCase)
+
+const UnreachableCase kUnreachableCases[] = {
+    {"hidden button", L"go", [](SmartPtr<Visible> v) { v->hide(); }, "it is hidden"},
+    {"disabled button", L"go", [](SmartPtr<Visible> v) { v->disable(); }, "it is disabled"},
+    {"button of a hidden page", L"go", [](SmartPtr<Visible> v) { v->getParentContainer()->setVisible(false); },
+     "it is hidden"},
+    {"button in a hidden box of the page", L"inside", [](SmartPtr<Visible>) {}, "it is hidden"},
+    {"check box in a disabled box of the page", L"offbox", [](SmartPtr<Visible>) {}, "it is disabled"},
+};
+
+using UnreachableControl = WithCases<UserActions, UnreachableCase>;
+
+TEST_P(UnreachableControl, HiddenAndDisabledControlsRefuseAPerson) {
+    const UnreachableCase& c = GetParam();
+    SmartPtr<Visible> v = gui->findControl(c.id);
+    SmartPtr<Button> b(v);
+    if (b) b->clicked.connect(&r, &Recorder::onButton);
+    c.prepare(v);
+    const std::string msg = errorOf([&] { user().click(c.id); });
+    EXPECT_NE(msg.find(c.why), std::string::npos) << msg;
+    EXPECT_NE(msg.find(narrow(c.id)), std::string::npos) << msg;
     EXPECT_TRUE(r.log.empty());
     EXPECT_FALSE(get<Toggle>(L"offbox")->isChecked());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreachableControl, ::testing::ValuesIn(kUnreachableCases),
+                         CaseName<UnreachableCase>);
 
 TEST_F(UserActions, TypingEditsThenTakesTheFinalTextThenAnnounces) {
     struct Upper : SignalTarget {
@@ -173,38 +191,86 @@ TEST_F(UserActions, TypingEditsThenTakesTheFinalTextThenAnnounces) {
     EXPECT_EQ(r.log, (std::vector<std::string>{"edited abc box ", "changed ABC box ABC"}));
 }
 
-TEST_F(UserActions, TypingIsRefusedWhereAPersonCouldNotType) {
-    SmartPtr<TextBox> name = get<TextBox>(L"name");
-    name->textChanged.connect(&r, &Recorder::onTextChanged);
-    user().type(L"name", L"abcde");
-    // The limit counts UTF-16 units: one character above U+FFFF takes two.
-    user().type(L"name", std::wstring(L"abc") + wchar_t(0x1F600));
-    struct Case {
-        const wchar_t* id;
-        std::wstring text;
-        const char* why;
-    };
-    const Case cases[] = {
-        {L"name", L"abcdef", "longer than its 5"},
-        {L"name", std::wstring(L"abcd") + wchar_t(0x1F600), "longer than its 5"},
-        {L"copies", L"12a", "only digits"},
-        {L"copies", L"-3", "only digits"},
-        {L"summary", L"x", "read-only"},
-        {L"go", L"x", "not a text box"},
-    };
-    for (const auto& c : cases) {
-        const std::string msg = errorOf([&] { user().type(c.id, c.text); });
-        EXPECT_NE(msg.find(c.why), std::string::npos) << narrow(c.id) << ": " << msg;
+// The name box after a person typed up to its limit twice.
+struct Typing : UserActions {
+    SmartPtr<TextBox> name;
+    void SetUp() override {
+        UserActions::SetUp();
+        name = get<TextBox>(L"name");
+        name->textChanged.connect(&r, &Recorder::onTextChanged);
+        user().type(L"name", L"abcde");
+        // The limit counts UTF-16 units: one character above U+FFFF takes two.
+        user().type(L"name", std::wstring(L"abc") + wchar_t(0x1F600));
     }
+};
+
+struct TypingCase {
+    const char* name;
+    const wchar_t* id;
+    std::wstring text;
+    const char* why;
+};
+CASE_PRINTS_ITS_NAME(TypingCase)
+
+const TypingCase kTypingCases[] = {
+    {"past the length", L"name", L"abcdef", "longer than its 5"},
+    {"past the length in UTF-16 units", L"name", std::wstring(L"abcd") + wchar_t(0x1F600), "longer than its 5"},
+    {"a letter in an integer box", L"copies", L"12a", "only digits"},
+    {"a sign in an integer box", L"copies", L"-3", "only digits"},
+    {"a read-only box", L"summary", L"x", "read-only"},
+    {"a button", L"go", L"x", "not a text box"},
+};
+
+using RefusedTyping = WithCases<Typing, TypingCase>;
+
+TEST_P(RefusedTyping, TypingIsRefusedWhereAPersonCouldNotType) {
+    const TypingCase& c = GetParam();
+    const std::string msg = errorOf([&] { user().type(c.id, c.text); });
+    EXPECT_NE(msg.find(c.why), std::string::npos) << narrow(c.id) << ": " << msg;
     EXPECT_EQ(name->getValue(), std::wstring(L"abc") + wchar_t(0x1F600));
     EXPECT_EQ(r.log.size(), 2u);
-    // Digits, also beyond the range (the range bounds the spin arrows), and
-    // float text outside the range both reach the library as typed.
-    user().type(L"copies", L"0");
-    user().type(L"shift", L"45.25");
-    EXPECT_FLOAT_EQ(get<FloatTextBox>(L"shift")->getFloatValue(), 45.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedTyping, ::testing::ValuesIn(kTypingCases), CaseName<TypingCase>);
+
+TEST_F(Typing, TextWithinTheLimitsReachesTheLibraryAsTyped) {
+    EXPECT_EQ(name->getValue(), std::wstring(L"abc") + wchar_t(0x1F600));
+    EXPECT_EQ(r.log.size(), 2u);
     user().type(L"name", L"");
     EXPECT_EQ(name->getValue(), L"");
+}
+
+// A number box commits a typed number outside its range as the nearest end
+// of the range, as a framework's spin box does; both signals carry the
+// committed text.
+TEST_F(UserActions, NumberBoxesClampWhatIsTypedToTheirRange) {
+    struct Case {
+        const wchar_t* id;
+        std::wstring typed;
+        std::wstring committed;
+    };
+    const Case cases[] = {
+        {L"copies", L"0", L"1"},
+        {L"copies", L"1000", L"999"},
+        {L"copies", L"99999999999999999999", L"999"},
+        {L"copies", L"12", L"12"},
+        {L"copies", L"", L""},
+        {L"shift", L"45.25", L"30.0"},
+        {L"shift", L"-3", L"0.0"},
+        {L"shift", L"29.95", L"29.95"},
+        {L"shift", L"many", L"many"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.id) + " " + narrow(c.typed));
+        Recorder seen;
+        SmartPtr<TextBox> box = get<TextBox>(c.id);
+        box->textEdited.connect(&seen, &Recorder::onEdited);
+        box->textChanged.connect(&seen, &Recorder::onTextChanged);
+        user().type(c.id, c.typed);
+        EXPECT_EQ(box->getValue(), c.committed);
+        ASSERT_EQ(seen.log.size(), 2u);
+        EXPECT_EQ(seen.log[0].rfind("edited " + narrow(c.committed) + " ", 0), 0u) << seen.log[0];
+    }
 }
 
 TEST_F(UserActions, SettersAreSilent) {
@@ -257,44 +323,51 @@ TEST_F(UserActions, SettersAreSilent) {
 // Every kind of action, on a control that is hidden or disabled (itself or
 // through its container), is refused with the control named; nothing is
 // emitted and nothing changes.
-TEST_F(UserActions, EveryKindOfActionIsRefusedOnAHiddenOrDisabledControl) {
+struct ActionCase {
+    const char* name;
+    const wchar_t* id;         // the control made unreachable
+    bool hide;                 // hidden, else disabled
+    void (*act)(UserAgent);
+    const char* control;       // how the message names it
+};
+CASE_PRINTS_ITS_NAME(ActionCase)
+
+const ActionCase kActionCases[] = {
+    {"choose in a hidden list", L"size", true, [](UserAgent u) { u.choose(L"size", L"Letter"); }, "combobox 'size'"},
+    {"choose by index in a disabled list", L"size", false, [](UserAgent u) { u.chooseIndex(L"size", 4); },
+     "combobox 'size'"},
+    {"choose in a disabled list box", L"nup", false, [](UserAgent u) { u.chooseIndex(L"nup", 1); }, "listbox 'nup'"},
+    {"type in a hidden box", L"name", true, [](UserAgent u) { u.type(L"name", L"x"); }, "textbox 'name'"},
+    {"type in a disabled box", L"name", false, [](UserAgent u) { u.type(L"name", L"x"); }, "textbox 'name'"},
+    {"click a radio of a disabled group", L"units", false, [](UserAgent u) { u.click(L"mm"); }, "radio 'mm'"},
+    {"select a disabled tab", L"second", false, [](UserAgent u) { u.selectTab(L"second"); }, "tabpage 'second'"},
+    {"select a tab of a disabled panel", L"root", false, [](UserAgent u) { u.selectTab(L"second"); },
+     "tabpage 'second'"},
+};
+
+using RefusedAction = WithCases<UserActions, ActionCase>;
+
+TEST_P(RefusedAction, EveryKindOfActionIsRefusedOnAHiddenOrDisabledControl) {
+    const ActionCase& c = GetParam();
     get<ComboBox>(L"size")->selectionChanged.connect(&r, &Recorder::onCombo);
     get<ListBox>(L"nup")->selectionChanged.connect(&r, &Recorder::onList);
     get<TextBox>(L"name")->textEdited.connect(&r, &Recorder::onEdited);
     get<Toggle>(L"mm")->toggled.connect(&r, &Recorder::onToggle);
     get<TabPanel>(L"root")->selectionChanging.connect(&r, &Recorder::onChanging);
-    struct Case {
-        const wchar_t* id;         // the control made unreachable
-        bool hide;                 // hidden, else disabled
-        std::function<void()> act;
-        const char* control;       // how the message names it
-    };
-    const Case cases[] = {
-        {L"size", true, [&] { user().choose(L"size", L"Letter"); }, "combobox 'size'"},
-        {L"size", false, [&] { user().chooseIndex(L"size", 4); }, "combobox 'size'"},
-        {L"nup", false, [&] { user().chooseIndex(L"nup", 1); }, "listbox 'nup'"},
-        {L"name", true, [&] { user().type(L"name", L"x"); }, "textbox 'name'"},
-        {L"name", false, [&] { user().type(L"name", L"x"); }, "textbox 'name'"},
-        {L"units", false, [&] { user().click(L"mm"); }, "radio 'mm'"},
-        {L"second", false, [&] { user().selectTab(L"second"); }, "tabpage 'second'"},
-        {L"root", false, [&] { user().selectTab(L"second"); }, "tabpage 'second'"},
-    };
-    for (const auto& c : cases) {
-        SmartPtr<Visible> v = gui->findControl(c.id);
-        if (c.hide) v->hide();
-        else v->disable();
-        const std::string msg = errorOf(c.act);
-        EXPECT_NE(msg.find(c.control), std::string::npos) << msg;
-        EXPECT_NE(msg.find(c.hide ? "it is hidden" : "it is disabled"), std::string::npos) << msg;
-        v->show();
-        v->enable();
-    }
+    SmartPtr<Visible> v = gui->findControl(c.id);
+    if (c.hide) v->hide();
+    else v->disable();
+    const std::string msg = errorOf([&] { c.act(user()); });
+    EXPECT_NE(msg.find(c.control), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.hide ? "it is hidden" : "it is disabled"), std::string::npos) << msg;
     EXPECT_TRUE(r.log.empty());
     EXPECT_EQ(get<ComboBox>(L"size")->getData()->getSelectedIndex(), 0u);
     EXPECT_EQ(get<TextBox>(L"name")->getValue(), L"");
     EXPECT_TRUE(get<Toggle>(L"inch")->isChecked());
     EXPECT_EQ(get<TabPanel>(L"root")->getSelectedIndex(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedAction, ::testing::ValuesIn(kActionCases), CaseName<ActionCase>);
 
 TEST_F(UserActions, NumberBoxesWriteAndReadTheirValues) {
     SmartPtr<FloatTextBox> shift = get<FloatTextBox>(L"shift");

@@ -3,10 +3,17 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <fcntl.h>
 #include <locale.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,6 +68,9 @@ std::string shown(std::string_view raw) {
 
 bool validText(std::string_view s) { return narrow(widen(s)) == s; }
 
+// The longest name of one file or folder the file system takes.
+constexpr std::size_t kMaxNamePart = 255;
+
 // The checked name of an entry, components joined with '/' (a backslash is a
 // separator too), without a folder's closing separator. Empty with `why` set
 // when the name is refused.
@@ -87,6 +97,10 @@ std::string checkedName(std::string_view raw, const ArchiveLimits& limits, bool&
         const std::string_view part = std::string_view(name).substr(start, end - start);
         if (part.empty()) return why = "holds an entry with an empty name part: " + shown(raw), std::string();
         if (part == "." || part == "..") return why = "holds an entry that leaves its folder: " + shown(raw), std::string();
+        if (part.size() > kMaxNamePart)
+            return why = "holds an entry with a name part longer than " + std::to_string(kMaxNamePart) +
+                         " bytes: " + shown(raw),
+                   std::string();
         if (first && part.find(':') != std::string_view::npos)
             return why = "holds an entry with a drive in its name: " + shown(raw), std::string();
         first = false;
@@ -123,8 +137,89 @@ void setUtf8Names(archive* a, bool reading) {
     else archive_write_set_options(a, "hdrcharset=UTF-8");
 }
 
+// Reads `n` bytes at `at`; false when the file is shorter.
+bool readAt(int fd, std::uint64_t at, void* into, std::size_t n) {
+    auto* p = static_cast<char*>(into);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got, at += static_cast<std::uint64_t>(got), n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::uint64_t le(const unsigned char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes; i-- > 0;) v = v << 8 | p[i];
+    return v;
+}
+
+// A zip entry's name is counted, not ended by a zero byte, while the reading
+// library hands names on as C text: "a\0b.txt" would become "a". So the
+// names of the central directory and of each local header are looked at
+// here first. What is not a sound zip structure is left for the library to
+// refuse.
+void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
+    struct Fd {
+        int fd;
+        ~Fd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } f{::open(file.getPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat st {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    // The end record lies in the last 22 + 65535 bytes.
+    const std::uint64_t tail = std::min<std::uint64_t>(size, 22 + 65535);
+    std::vector<unsigned char> end(static_cast<std::size_t>(tail));
+    if (tail < 22 || !readAt(f.fd, size - tail, end.data(), end.size())) return;
+    std::size_t eocd = end.size() - 22 + 1;
+    while (eocd-- > 0)
+        if (le(&end[eocd], 4) == 0x06054b50) break;
+    if (eocd == static_cast<std::size_t>(-1)) return;
+    std::uint64_t entries = le(&end[eocd + 10], 2);
+    std::uint64_t at = le(&end[eocd + 16], 4);
+    if (at == 0xFFFFFFFFu || entries == 0xFFFF) {
+        // Zip64: the locator just before the end record gives the real one.
+        const std::uint64_t locatorAt = size - tail + eocd;
+        unsigned char locator[20], record[56];
+        if (locatorAt < 20 || !readAt(f.fd, locatorAt - 20, locator, sizeof locator) ||
+            le(locator, 4) != 0x07064b50 || !readAt(f.fd, le(locator + 8, 8), record, sizeof record) ||
+            le(record, 4) != 0x06064b50)
+            return;
+        entries = le(record + 32, 8);
+        at = le(record + 48, 8);
+    }
+    const auto check = [&](const std::vector<char>& name) {
+        if (std::find(name.begin(), name.end(), '\0') != name.end())
+            refuse(file, "holds an entry with a zero byte in its name: " + shown(std::string_view(name.data(), name.size())));
+    };
+    std::vector<char> name;
+    for (std::uint64_t i = 0; i < entries && i <= limits.maxEntries; ++i) {
+        unsigned char header[46];
+        if (!readAt(f.fd, at, header, sizeof header) || le(header, 4) != 0x02014b50) return;
+        const std::size_t nameLength = le(header + 28, 2);
+        name.resize(nameLength);
+        if (!readAt(f.fd, at + 46, name.data(), nameLength)) return;
+        check(name);
+        const std::uint64_t local = le(header + 42, 4);
+        unsigned char localHeader[30];
+        if (local != 0xFFFFFFFFu && readAt(f.fd, local, localHeader, sizeof localHeader) &&
+            le(localHeader, 4) == 0x04034b50) {
+            name.resize(le(localHeader + 26, 2));
+            if (readAt(f.fd, local + 30, name.data(), name.size())) check(name);
+        }
+        at += 46 + nameLength + le(header + 30, 2) + le(header + 32, 2);
+    }
+}
+
 // Opens the archive file for reading, zip only.
-Reader openForReading(const File& file) {
+Reader openForReading(const File& file, const ArchiveLimits& limits) {
+    // Only a file: a pipe would keep the reader waiting for ever.
+    struct stat st {};
+    if (::stat(file.getPath().c_str(), &st) == 0 && !S_ISREG(st.st_mode)) refuse(file, "is not a file");
+    refuseZeroBytesInNames(file, limits);
     Reader a(archive_read_new());
     if (!a) refuse(file, "cannot be read: out of memory");
     archive_read_support_format_zip(a.get());
@@ -239,43 +334,66 @@ void Archive::setContent(std::string_view name, std::string bytes) {
 
 void Archive::save() {
     const Utf8Locale utf8;
-    Writer a(archive_write_new());
-    if (!a) throw ArchiveError("the settings archive " + file_.getPath() + " cannot be written: out of memory");
     const auto fail = [&](const std::string& what) {
         throw ArchiveError("the settings archive " + file_.getPath() + " cannot be written: " + what);
     };
-    if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
-    archive_write_zip_set_compression_deflate(a.get());
-    setUtf8Names(a.get(), false);
-    if (archive_write_open_filename(a.get(), file_.getPath().c_str()) != ARCHIVE_OK) fail(errorOf(a.get()));
-    std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
-    if (!entry) fail("out of memory");
-    for (const auto& [name, e] : entries_) {
-        if (isExcluded(name)) continue;
-        archive_entry_clear(entry.get());
-        std::string bytes;
-        if (!e.directory) {
-            try {
-                bytes = e.content ? *e.content : e.source.read();
-            } catch (const Exception& x) {
-                fail(x.message());
-            }
+    // Written beside its place and moved there once whole: a failure leaves
+    // what was at the place (an archive it was to replace, a folder) as it was.
+    const File parent = file_.getParent();
+    std::string temp = (parent.isEmpty() ? std::string(".") : parent.getPath()) + "/." + file_.getName() + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) fail(std::strerror(errno));
+    struct Temp {
+        std::string path;
+        int fd;
+        bool kept = false;
+        ~Temp() {
+            if (fd >= 0) ::close(fd);
+            if (!kept) ::unlink(path.c_str());
         }
-        archive_entry_set_pathname_utf8(entry.get(), (e.directory ? name + "/" : name).c_str());
-        archive_entry_set_filetype(entry.get(), e.directory ? AE_IFDIR : AE_IFREG);
-        archive_entry_set_perm(entry.get(), e.directory ? 0755 : 0644);
-        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
-        if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
-        if (!bytes.empty() &&
-            archive_write_data(a.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()))
-            fail(errorOf(a.get()));
+    } guard{temp, fd};
+    {
+        Writer a(archive_write_new());
+        if (!a) fail("out of memory");
+        if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
+        archive_write_zip_set_compression_deflate(a.get());
+        setUtf8Names(a.get(), false);
+        if (archive_write_open_fd(a.get(), fd) != ARCHIVE_OK) fail(errorOf(a.get()));
+        std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
+        if (!entry) fail("out of memory");
+        for (const auto& [name, e] : entries_) {
+            if (isExcluded(name)) continue;
+            archive_entry_clear(entry.get());
+            std::string bytes;
+            if (!e.directory) {
+                try {
+                    bytes = e.content ? *e.content : e.source.read();
+                } catch (const Exception& x) {
+                    fail(x.message());
+                }
+            }
+            archive_entry_set_pathname_utf8(entry.get(), (e.directory ? name + "/" : name).c_str());
+            archive_entry_set_filetype(entry.get(), e.directory ? AE_IFDIR : AE_IFREG);
+            archive_entry_set_perm(entry.get(), e.directory ? 0755 : 0644);
+            archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
+            if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
+            if (!bytes.empty() &&
+                archive_write_data(a.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()))
+                fail(errorOf(a.get()));
+        }
+        if (archive_write_close(a.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
     }
-    if (archive_write_close(a.get()) != ARCHIVE_OK) fail(errorOf(a.get()));
+    if (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0) fail(std::strerror(errno));
+    const int closed = ::close(fd);
+    guard.fd = -1;
+    if (closed != 0) fail(std::strerror(errno));
+    if (std::rename(temp.c_str(), file_.getPath().c_str()) != 0) fail(std::strerror(errno));
+    guard.kept = true;
 }
 
 void Archive::load() {
     const Utf8Locale utf8;
-    Reader a = openForReading(file_);
+    Reader a = openForReading(file_, limits_);
     std::map<std::string, Entry> found;
     std::size_t count = 0;
     std::string name;
@@ -310,9 +428,35 @@ std::vector<std::string> Archive::entries() const {
     return out;
 }
 
+std::string Archive::read(std::string_view wanted, std::uint64_t limit) const {
+    const Utf8Locale utf8;
+    Reader a = openForReading(file_, limits_);
+    std::size_t count = 0;
+    std::string name;
+    bool folder = false;
+    std::int64_t size = 0;
+    while (nextEntry(a.get(), file_, limits_, count, name, folder, size)) {
+        if (name != wanted || folder) {
+            if (archive_read_data_skip(a.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a.get()));
+            continue;
+        }
+        std::string out;
+        if (limit == 0) return out;
+        char buffer[16 * 1024];
+        for (;;) {
+            const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
+            if (n < 0) refuse(file_, "cannot be read: " + errorOf(a.get()));
+            if (n == 0) return out;
+            out.append(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(n, limit - out.size())));
+            if (out.size() == limit) return out;
+        }
+    }
+    refuse(file_, "holds no file " + shown(wanted));
+}
+
 void Archive::extract(const File& folder) const {
     const Utf8Locale utf8;
-    Reader a = openForReading(file_);
+    Reader a = openForReading(file_, limits_);
     const fs::path target = fs::path(folder.getPath()).lexically_normal();
     std::error_code ec;
     fs::create_directories(target, ec);

@@ -16,7 +16,12 @@
 // unpacked bytes than the limits allow. Extraction unpacks into a staging
 // folder inside the target first and moves the files into place only once
 // everything unpacked; a failure leaves the target as it was, and nothing is
-// ever written outside it (a link met in the target is not followed).
+// ever written outside it (a link met in the target is not followed). A name
+// with a zero byte in it, or a part longer than a file system takes, is
+// refused too.
+//
+// Saving writes beside the archive's place and moves the whole file there:
+// a failed save leaves whatever was at that place untouched.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -59,7 +64,7 @@ public:
     // Gives an entry these bytes in place of its file's; adds it when new.
     void setContent(std::string_view name, std::string bytes);
     // Writes the archive file. ArchiveError when a file cannot be read or
-    // the archive cannot be written; the file may then be partly written.
+    // the archive cannot be written; the place is then as it was.
     void save();
 
     // --- Reading ---
@@ -70,6 +75,10 @@ public:
     bool exists(std::wstring_view name) const;
     // Unpacks the whole archive into the folder (created when missing).
     void extract(const File& folder) const;
+    // The first `limit` bytes (or fewer) of one file entry, read from the
+    // archive without unpacking anything; ArchiveError when there is no such
+    // file.
+    std::string read(std::string_view name, std::uint64_t limit) const;
 
     // The entries, sorted by name; folders end with '/'.
     std::vector<std::string> entries() const;

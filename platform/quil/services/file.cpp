@@ -132,7 +132,9 @@ std::string File::read(std::uint64_t limit) const {
         return Exception("cannot read \"" + path_ + "\": it holds more than " + std::to_string(limit) +
                          " bytes, the most a file read whole may hold");
     };
-    const int fd = ::open(native(path_).c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening never waits (a pipe without a writer would block for ever),
+    // and what cannot come to an end by itself is not read at all.
+    const int fd = ::open(native(path_).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw Exception("cannot open \"" + path_ + "\" for reading: " + errnoText(errno));
     // Read straight into the text, sized by the file when it tells; a file
     // that does not (a device, a pipe) grows it as it comes, counted as it
@@ -143,6 +145,10 @@ std::string File::read(std::uint64_t limit) const {
         if (S_ISDIR(st.st_mode)) {
             ::close(fd);
             throw Exception("cannot read \"" + path_ + "\": it is a folder");
+        }
+        if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+            ::close(fd);
+            throw Exception("cannot read \"" + path_ + "\": it is a pipe, not a file");
         }
         if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
             ::close(fd);

@@ -61,7 +61,8 @@ public:
     static constexpr std::uint64_t kReadLimit = 16u << 20;
 
     // Whole content; raises Quil::Exception naming the file when it cannot
-    // be read, is a folder or holds more than `limit` bytes.
+    // be read, is a folder, a pipe or a socket, or holds more than `limit`
+    // bytes. It never waits: a device with nothing to give fails at once.
     std::string read(std::uint64_t limit = kReadLimit) const;
     // Replaces the content. The bytes go to a temporary file beside it that
     // then takes its place, so a failed write leaves the old content whole.

@@ -151,6 +151,8 @@ std::wstring TextBox::getDisplayText() const { return password_ ? std::wstring(t
 
 std::wstring TextBox::refusesTyping(const std::wstring&) const { return std::wstring(); }
 
+std::wstring TextBox::committedText(const std::wstring& text) const { return text; }
+
 IntegerTextBox::IntegerTextBox() : TextBox(L"textbox") {}
 IntegerTextBox::~IntegerTextBox() = default;
 
@@ -169,6 +171,27 @@ std::wstring IntegerTextBox::refusesTyping(const std::wstring& text) const {
     return std::wstring();
 }
 
+std::wstring IntegerTextBox::committedText(const std::wstring& text) const {
+    if (minimum_ >= maximum_ || text.empty() || text == L"-") return text;
+    // Only digits and a leading minus reach here; a number too long for any
+    // integer is past one end of the range.
+    const bool negative = text[0] == L'-';
+    long long value = 0;
+    bool huge = false;
+    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        value = value * 10 + (text[i] - L'0');
+        if (value > 100000000000LL) {
+            huge = true;
+            break;
+        }
+    }
+    if (huge) return std::to_wstring(negative ? minimum_ : maximum_);
+    if (negative) value = -value;
+    if (value < minimum_) return std::to_wstring(minimum_);
+    if (value > maximum_) return std::to_wstring(maximum_);
+    return text;
+}
+
 FloatTextBox::FloatTextBox() : TextBox(L"textbox") {}
 FloatTextBox::~FloatTextBox() = default;
 
@@ -178,11 +201,24 @@ float FloatTextBox::getFloatValue() const {
     return static_cast<float>(v);
 }
 
-void FloatTextBox::setValue(float value) {
+namespace {
+std::wstring fixedText(double value, int decimals) {
     std::wostringstream out;
     out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(decimals_) << value;
-    setText(out.str());
+    out << std::fixed << std::setprecision(decimals) << value;
+    return out.str();
+}
+}  // namespace
+
+void FloatTextBox::setValue(float value) { setText(fixedText(value, decimals_)); }
+
+std::wstring FloatTextBox::committedText(const std::wstring& text) const {
+    if (!(minimum_ < maximum_)) return text;
+    double v = 0;
+    if (!Property::parseDouble(narrow(text), v)) return text;
+    if (v < minimum_) return fixedText(minimum_, decimals_);
+    if (v > maximum_) return fixedText(maximum_, decimals_);
+    return text;
 }
 
 ComboBox::ComboBox() : Visible(L"combobox") {}

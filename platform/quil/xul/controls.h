@@ -209,6 +209,10 @@ public:
     // Whether a person can type this text here (besides the length); an
     // empty result means yes, otherwise the reason.
     virtual std::wstring refusesTyping(const std::wstring& text) const;
+    // The text the box takes when a person's typing is committed: as typed,
+    // except that a number box clamps a number outside its range to the
+    // range, as a framework's spin box does.
+    virtual std::wstring committedText(const std::wstring& text) const;
 
 protected:
     explicit TextBox(std::wstring tag);
@@ -220,7 +224,9 @@ private:
 };
 
 // A box for whole numbers: a person can type only digits (and a minus sign
-// when the range allows negative numbers). The range bounds the spin arrows.
+// when the range allows negative numbers). A typed number outside the range
+// is clamped to it when the box commits the text; the spin arrows stay
+// within it too. A box whose range is empty (0..0, not set) clamps nothing.
 class QUIL_API IntegerTextBox : public TextBox {
 public:
     IntegerTextBox();
@@ -229,6 +235,7 @@ public:
     int getMinimum() const { return minimum_; }
     int getMaximum() const { return maximum_; }
     std::wstring refusesTyping(const std::wstring& text) const override;
+    std::wstring committedText(const std::wstring& text) const override;
 
 private:
     int minimum_ = 0;
@@ -236,6 +243,9 @@ private:
 };
 
 // A box for decimal numbers with a number of decimals, a step and a range.
+// A typed number outside the range is clamped to it when the box commits the
+// text (written with the box's decimals); text without a number, and any
+// number while the range is empty, stays as typed.
 class QUIL_API FloatTextBox : public TextBox {
 public:
     FloatTextBox();
@@ -252,6 +262,7 @@ public:
     float getFloatValue() const;
     // Silent; writes the value with the box's decimals.
     void setValue(float value);
+    std::wstring committedText(const std::wstring& text) const override;
 
 private:
     int decimals_ = 2;

@@ -161,8 +161,11 @@ void UserAgent::type(const SmartPtr<Visible>& control, const std::wstring& text)
         if (box->getMaxLength() > 0 && utf16Length(text) > static_cast<std::size_t>(box->getMaxLength()))
             refuse(L"type into", *control,
                    "the text is longer than its " + std::to_string(box->getMaxLength()) + " characters");
-        auto arg = internal::make<TextChangeEventArg>(box, text, box->getValue());
+        // The box commits the typing: a number box clamps to its range
+        // what a slot's rewrite leaves too.
+        auto arg = internal::make<TextChangeEventArg>(box, box->committedText(text), box->getValue());
         box->textEdited.emit(arg);
+        arg->setText(box->committedText(arg->getText()));
         box->setText(arg->getText());
         box->textChanged.emit(arg);
     });

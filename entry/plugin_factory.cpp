@@ -1,4 +1,4 @@
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 
 #include "basic/basic_plugin.h"
 #include "finishing/finishing_plugin.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quil/smart_ptr.h"
+#include "quil/xul/controls.h"
 #include "quil/xul/gui.h"
 #include "quil/xul/list_data.h"
 #include "sdk/forms.h"
@@ -19,6 +20,18 @@ enum class CustomPaperLabel {
 };
 
 std::wstring CustomPaperEntryLabel(const Form& form, CustomPaperLabel kind);
+
+// The prefixes of the entries' values in the two lists.
+inline constexpr wchar_t kOriginalPrefix[] = L"OPS_";
+inline constexpr wchar_t kPrintPrefix[] = L"PPS_";
+bool HasCustomPaperPrefix(const std::wstring& value, const wchar_t* prefix);
+
+// After settings were imported: rebuilds both lists' entries from the forms
+// (labelled in millimetres) and selects again, announcing it, a custom entry
+// that was selected; a tab not yet loaded has no lists and nothing happens.
+void RebuildCustomPaperEntriesOnImport(UIHost& host, const Quil::SmartPtr<Quil::XUL::ComboBox>& originalPaperSize,
+                                       const Quil::SmartPtr<Quil::XUL::ComboBox>& printPaperSize,
+                                       const std::vector<Form>& customPapers);
 
 // The list dialog's accept: rebuilds the entries of both lists in the
 // document that opened the list dialog from the forms just handed to the

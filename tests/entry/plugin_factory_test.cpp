@@ -1,11 +1,14 @@
-#include "core/plugin_factory.h"
+#include "entry/plugin_factory.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "basic/basic_plugin.h"
 #include "finishing/finishing_plugin.h"
 #include "others/others_plugin.h"
 #include "support/plugin_fixture.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -15,17 +18,27 @@ struct Store : Quil::RefCount {};
 
 using PluginFactory = PluginFixture;
 
-TEST_F(PluginFactory, AnswersTheThreeNamesWithTheirPlugins) {
-    struct Case {
-        const char* name;
-        const char* expectedName;
-    } cases[] = {{"basic", "basic"}, {"finishing", "finishing"}, {"others", "others"}};
-    for (const auto& c : cases) {
-        SmartPtr<UIPlugin> plugin(createPlugin(host.get(), Quil::Properties(), c.name, nullptr, nullptr));
-        ASSERT_TRUE(plugin) << c.name;
-        EXPECT_EQ(plugin->GetName(), c.expectedName);
-        EXPECT_EQ(plugin->refCount(), 1);
-    }
+struct NameCase {
+    const char* name;
+    const char* expectedName;
+};
+CASE_PRINTS_ITS_NAME(NameCase)
+
+const NameCase kNameCases[] = {{"basic", "basic"}, {"finishing", "finishing"}, {"others", "others"}};
+
+using PluginNames = WithCases<PluginFixture, NameCase>;
+
+TEST_P(PluginNames, AnswersTheThreeNamesWithTheirPlugins) {
+    const NameCase& c = GetParam();
+    SmartPtr<UIPlugin> plugin(createPlugin(host.get(), Quil::Properties(), c.name, nullptr, nullptr));
+    ASSERT_TRUE(plugin) << c.name;
+    EXPECT_EQ(plugin->GetName(), c.expectedName);
+    EXPECT_EQ(plugin->refCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PluginNames, ::testing::ValuesIn(kNameCases), CaseName<NameCase>);
+
+TEST_F(PluginFactory, EachNameGivesItsKindOfPlugin) {
     SmartPtr<UIPlugin> basic(createPlugin(host.get(), Quil::Properties(), "basic", nullptr, nullptr));
     EXPECT_EQ(basic->GetPluginNameObject().getName(), "basic");
     EXPECT_NE(dynamic_cast<BasicPlugin*>(basic.get()), nullptr);
@@ -44,15 +57,29 @@ TEST_F(PluginFactory, TheBasicInterfaceIsItsUIPluginPartNotTheObjectStart) {
     EXPECT_EQ(static_cast<void*>(finishing.get()), dynamic_cast<void*>(finishing.get()));
 }
 
-TEST_F(PluginFactory, OtherNamesGiveNull) {
-    const std::string names[] = {"Basic", "BASIC", "basic ", " basic", "basics", "basic_", "finish", "finishin",
-                                 "other", "", std::string("basic\0", 6)};
-    for (const auto& name : names) {
-        const long live = Quil::Base::liveAllocations();
-        EXPECT_EQ(createPlugin(host.get(), Quil::Properties(), name, nullptr, nullptr), nullptr) << "[" << name << "]";
-        EXPECT_EQ(Quil::Base::liveAllocations(), live);
-    }
+struct OtherNameCase {
+    const char* name;
+    std::string text;
+};
+CASE_PRINTS_ITS_NAME(OtherNameCase)
+
+const OtherNameCase kOtherNameCases[] = {
+    {"capital first", "Basic"},        {"capitals", "BASIC"},      {"blank after", "basic "},
+    {"blank before", " basic"},        {"longer", "basics"},       {"underscore after", "basic_"},
+    {"shorter", "finish"},             {"one letter short", "finishin"}, {"other without s", "other"},
+    {"empty", ""},                     {"null after", std::string("basic\0", 6)},
+};
+
+using OtherNames = WithCases<PluginFixture, OtherNameCase>;
+
+TEST_P(OtherNames, OtherNamesGiveNull) {
+    const std::string& name = GetParam().text;
+    const long live = Quil::Base::liveAllocations();
+    EXPECT_EQ(createPlugin(host.get(), Quil::Properties(), name, nullptr, nullptr), nullptr) << "[" << name << "]";
+    EXPECT_EQ(Quil::Base::liveAllocations(), live);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, OtherNames, ::testing::ValuesIn(kOtherNameCases), CaseName<OtherNameCase>);
 
 TEST_F(PluginFactory, TakesNoLastingReferenceOfItsArgumentsWhateverTheOutcome) {
     SmartPtr<Store> store(new Store);
