@@ -69,9 +69,6 @@ public:
     void OnPaperSourceDrawerCheck(ModelSelectionChange& e);
     void OnListOptionEnableChanged(ModelEnableChange& e);
     void OnPaperSizeEnableChanged(ModelEnableChange& e);
-    // Set while a person's choice in the paper source list is applied: the
-    // drawer warning answers that choice, not a ticket, profile or defaults.
-    bool choosingPaperSource = false;
 
     // --- Copies, orientation, colour and scaling (basic_controls.cpp) ---
     void OnColorGroupChanged(ModelSelectionChange& e);

@@ -19,6 +19,27 @@ std::string attributeText(const INode& node, const char* name) {
     return node.containsAttribute(name) ? node.getAttribute(name)->toString() : std::string();
 }
 
+// No sheet has a margin wider than the longer side of the largest paper the
+// driver knows (A0, 1189 mm).
+constexpr long long kMostMargin = 1189000;
+
+// Whether a margin text, read as a number is read (blanks, a sign, digits),
+// is one that a sheet can have. A text without a number passes: it reads 0.
+bool marginFits(const std::string& text) {
+    std::size_t i = text.find_first_not_of(" \t\r\n");
+    if (i == std::string::npos) return true;
+    const bool negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    long long value = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        value = value * 10 + (text[i] - '0');
+        if (value > kMostMargin) return false;
+    }
+    return !digits || !negative || value == 0;
+}
+
 }  // namespace
 
 void BasicPlugin::LoadDriverMargins(UIHost& host, const std::string& address, Quil::Properties& config) {
@@ -40,9 +61,13 @@ void ParseDriverMarginDocument(UIHost& host, Quil::Properties& config, SmartPtr<
     store->seek(0);
     Quil::Dom::DocumentParser parser(1);
     parser.setSchemaValidation(false);
-    if (!parser.parse(*store, -1)) return;
+    // A table that is cut short, binary or another file is a damaged
+    // package: said so, rather than printing with margins nobody chose.
+    if (!parser.parse(*store, -1))
+        throw Quil::Exception("the driver margin table is damaged: " + parser.getError());
     SmartPtr<INode> root = parser.createDocument();
-    if (!root || root->getName() != "QuilDriverMargin") return;
+    if (!root || root->getName() != "QuilDriverMargin")
+        throw Quil::Exception("the driver margin table is damaged: its root is not <QuilDriverMargin>");
     for (std::size_t i = 0, n = root->getNumChildren(); i < n; ++i) LoadModelDriverMargins(host, config, root->getChild(i));
 }
 
@@ -78,10 +103,14 @@ void BasicPlugin::readDriverMargins(const char* feature, float& left, float& rig
     // Read without creating entries. A side the table gives no value for
     // keeps what the caller set: the printer still has a margin there, and
     // fitting the page to a margin of 0 would cut the content off.
+    // An entry with a margin no sheet can have counts as no entry.
     const Quil::Property* section = uiHost().getConfig().find(kSection);
-    float* outputs[] = {&left, &right, &top, &bottom};
+    const Quil::Property* values[4] = {};
     for (std::size_t i = 0; i < 4; ++i) {
-        const Quil::Property* value = section ? section->find(size + "_DriverMargin_" + kSides[i]) : nullptr;
-        if (value && !value->text().empty()) *outputs[i] = static_cast<float>(value->toInt()) / 1000;
+        values[i] = section ? section->find(size + "_DriverMargin_" + kSides[i]) : nullptr;
+        if (values[i] && !marginFits(values[i]->text())) return;
     }
+    float* outputs[] = {&left, &right, &top, &bottom};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (values[i] && !values[i]->text().empty()) *outputs[i] = static_cast<float>(values[i]->toInt()) / 1000;
 }

@@ -12,7 +12,9 @@
 
 // Parses the table from the start of the store and loads the entries of the
 // model selected now. A store that does not parse, or whose root is not
-// "QuilDriverMargin", loads nothing and reports nothing.
+// "QuilDriverMargin", loads nothing and raises Quil::Exception. An entry
+// with a margin below 0 or beyond any sheet (1189 mm) counts as no entry
+// for the lookups.
 void ParseDriverMarginDocument(UIHost& host, Quil::Properties& config, Quil::SmartPtr<Quil::BackingStore> store);
 // One child of the root: a "ModelSelection" element whose "name" is the
 // model's "ModelSelection" loads its entries; anything else is passed over.

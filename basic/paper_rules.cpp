@@ -42,19 +42,6 @@ void leaveDrawerUnlessItHolds(const Model& model, const char* fact, const std::s
         t.assign("PaperSource", "Auto");
 }
 
-// Restores a flag however the apply it brackets ends.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = before_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 }  // namespace
 
 std::string NormalizeRotatedPaperName(std::string name) {
@@ -113,7 +100,6 @@ void BasicPlugin::OnPaperSourceSelected(Quil::EventArg<ComboBox> e) {
         t.assign("PrintPaperSize", size);
         if (size == "Custom") t.assign("CustomPrintPaperSize", model->GetOption("Custom" + source + "_PaperSize"));
     }
-    FlagScope choosing(choosingPaperSource);
     host.ApplyTransition(t, false, true);
 }
 
@@ -255,7 +241,6 @@ void BasicPlugin::OnPaperSourceBypassSelected(ModelSelectionChange& e) {
 }
 
 void BasicPlugin::OnPaperSourceDrawerCheck(ModelSelectionChange& e) {
-    if (!choosingPaperSource) return;
     const std::wstring source = e.newOption.wtext();
     if (source == L"Auto" || source == L"Bypass") return;
     UIHost& host = uiHost();

@@ -3,8 +3,6 @@
 // ticket, the plugin adds its own features and puts a few values back; a
 // ticket read back undoes that form.
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "basic/model_family.h"
 #include "basic/print_ticket_fragments.h"
 #include "quil/exception.h"
+#include "quil/number_text.h"
 #include "quil/services/file.h"
 #include "quil/services/nickname_file.h"
 #include "quil/services/printer.h"
@@ -47,12 +46,13 @@ std::wstring firstUnits(const std::wstring& text, std::size_t limit) {
 // for one is no limit (-1), so that the name is kept whole rather than cut to
 // nothing.
 int JobNameLimit(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    int limit = 0;
-    if (in >> limit) return limit;
-    // A failed read leaves the largest or smallest int when the number did not fit.
-    return limit == std::numeric_limits<int>::max() || limit == std::numeric_limits<int>::min() ? -1 : 0;
+    long long limit = 0;
+    const Quil::NumberRead read = Quil::ReadInteger(text, limit);
+    if (read == Quil::NumberRead::None) return 0;
+    if (read == Quil::NumberRead::OutOfRange || limit < std::numeric_limits<int>::min() ||
+        limit > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(limit);
 }
 
 char twinColourLetter(const std::string& renderMode) {

@@ -58,7 +58,13 @@ void applyRange(XUL::Label& label, XUL::FloatTextBox& box, const Range& r) {
 
 // The number at the start of the text, or none (no number, or one beyond a
 // double).
-std::optional<double> readNumber(const std::wstring& text) { return TryToDouble(text); }
+std::optional<double> readNumber(const std::wstring& text) {
+    try {
+        return ToDouble(text);
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 

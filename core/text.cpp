@@ -1,41 +1,44 @@
 #include "core/text.h"
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 
+#include "quil/number_text.h"
+
 namespace {
-template <class Stream, class String>
+
+template <class String>
 int readInt(const String& text) {
-    Stream in(text);
-    in.imbue(std::locale::classic());
-    int value = 0;
-    in >> value;
-    // A value outside int makes the stream fail with the limit stored; that
-    // counts as no number.
-    if (in.fail()) return 0;
-    return value;
+    long long value = 0;
+    if (Quil::ReadInteger(text, value) != Quil::NumberRead::Read || value < INT_MIN || value > INT_MAX) return 0;
+    return static_cast<int>(value);
 }
+
+// A stream with failbit in its exception mask raises this when no number
+// can be read.
+[[noreturn]] void noNumber() { throw std::ios_base::failure("the text holds no number"); }
+
 }  // namespace
 
-int ToInt(const std::wstring& text) { return readInt<std::wistringstream>(text); }
+int ToInt(const std::wstring& text) { return readInt(text); }
 
-int ToInt(const std::string& text) { return readInt<std::istringstream>(text); }
+int ToInt(const std::string& text) { return readInt(text); }
 
 double ToDouble(const std::wstring& text) {
-    std::wistringstream in(text);
-    in.imbue(std::locale::classic());
-    in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
     double value = 0;
-    in >> value;
+    if (Quil::ReadDouble(text, value) != Quil::NumberRead::Read) noNumber();
     return value;
 }
 
-std::optional<double> TryToDouble(const std::wstring& text) {
-    try {
-        return ToDouble(text);
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;
-    }
+float ToFloat(const std::wstring& text) {
+    double value = 0;
+    if (Quil::ReadDouble(text, value) != Quil::NumberRead::Read) noNumber();
+    // A float cannot hold what lies beyond its largest value.
+    if (std::fabs(value) > std::numeric_limits<float>::max()) noNumber();
+    return static_cast<float>(value);
 }
 
 std::wstring ToWString(unsigned int value) {

@@ -1,7 +1,8 @@
 #pragma once
 // Text to number conversions and case folding, with the classic conventions:
-// decimal digits, a point as decimal separator, no grouping.
-#include <optional>
+// decimal digits, a point as decimal separator, no grouping. Numbers are read
+// by the one rule of quil/number_text.h, as a stream reads them.
+#include <ios>
 #include <string>
 
 // Reads one integer the way a stream reads it; 0 when none can be read or it
@@ -10,11 +11,11 @@ int ToInt(const std::wstring& text);
 int ToInt(const std::string& text);
 
 // Reads one double; raises std::ios_base::failure when the text holds none.
-// Characters after the number are ignored.
+// Characters after the number are ignored. The caller decides what text
+// without a number means (for text a person types, mostly nothing).
 double ToDouble(const std::wstring& text);
-// The same without raising: none when the text holds no number (for text a
-// person types, where that is no error).
-std::optional<double> TryToDouble(const std::wstring& text);
+// The same for a float; a number beyond a float raises too.
+float ToFloat(const std::wstring& text);
 
 // Decimal text of an unsigned number; empty if the stream fails.
 std::wstring ToWString(unsigned int value);

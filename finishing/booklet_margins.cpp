@@ -1,7 +1,9 @@
 // The booklet details dialog's margins: their limits, the unit switch and
 // the conversions between the model's micrometres and the boxes' values.
+#include <ios>
 #include <utility>
 
+#include "core/text.h"
 #include "finishing/booklet_dialog.h"
 #include "finishing/margin_units.h"
 #include "quil/services/system.h"
@@ -33,7 +35,10 @@ void BookletDialog::SetMarginLimits() {
     if (!modified || !modified->toBool()) return;
     // An attribute that holds no number keeps the built-in limit.
     auto read = [](const SmartPtr<FloatTextBox>& box, const char* attribute, float& limit) {
-        ReadFloat(box->getAttribute(std::string(attribute)), limit);
+        try {
+            limit = ToFloat(box->getAttribute(std::string(attribute)));
+        } catch (const std::ios_base::failure&) {
+        }
     };
     // The boxes' attributes are in the unit checked as the page loaded; the
     // other unit's limits are converted from them.
@@ -94,9 +99,13 @@ void BookletDialog::WriteTypedMargin(const SmartPtr<FloatTextBox>& box, const ch
     // Text that is no number (an emptied box) writes nothing: the stored
     // margin stays as it was rather than becoming 0.
     float typed = 0.0f;
-    if (!ReadFloat(box->getValue(), typed)) return;
+    try {
+        typed = ToFloat(box->getValue());
+    } catch (const std::ios_base::failure&) {
+        return;
+    }
     const bool inch = model->GetOption("BookletCenterMarginUnit") == "INCH";
-    apply(Quil::State::Transition(feature, TypedMicrometres(static_cast<double>(box->getFloatValue()), inch)));
+    apply(Quil::State::Transition(feature, TypedMicrometres(static_cast<double>(typed), inch)));
 }
 
 void BookletDialog::OnCenterMarginEdited(Quil::SmartPtr<TextChangeEventArg>) {

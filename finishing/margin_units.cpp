@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <locale>
-#include <sstream>
 
 #include "core/units.h"
 
@@ -19,22 +17,6 @@ std::int32_t truncated(double value) {
 }
 
 }  // namespace
-
-bool ReadFloat(const std::wstring& text, float& value) {
-    std::wistringstream in(text);
-    in.imbue(std::locale::classic());
-    float read = 0.0f;
-    in >> read;
-    if (in.fail()) return false;
-    value = read;
-    return true;
-}
-
-float ToFloat(const std::wstring& text) {
-    float value = 0.0f;
-    ReadFloat(text, value);
-    return value;
-}
 
 float MmToInch(float mm) {
     return static_cast<float>(truncated(static_cast<double>(mm) * 100 * 0.0393700787401575 + 0.5) / 100.0);

@@ -1,7 +1,6 @@
 #include "finishing/margins_dialog.h"
 
 #include <ios>
-#include <optional>
 #include <utility>
 
 #include "core/controls.h"
@@ -85,11 +84,15 @@ void MarginsDialog::OnMarginChanged(SmartPtr<XUL::TextChangeEventArg> e) {
     const std::string id = Quil::narrow(e->getSource()->getId());
     // Text that is no number (an emptied box) writes nothing; the stored
     // margin stays.
-    const std::optional<double> value = TryToDouble(e->getText());
-    if (!value) return;
+    double value = 0;
+    try {
+        value = ToDouble(e->getText());
+    } catch (const std::ios_base::failure&) {
+        return;
+    }
     if (!typed && id == "CustomMarginLeft") return;
     const bool inch = host->GetModel()->GetOption("CustomMarginUnit") == "INCH";
-    apply(Quil::State::Transition(id, TypedMicrometres(*value, inch)));
+    apply(Quil::State::Transition(id, TypedMicrometres(value, inch)));
     typed = false;
 }
 

@@ -71,11 +71,9 @@ void FinishingPlugin::OnNin1DirectionEnableChanged(ModelEnableChange& e) {
     if (e.option == "None") return;
     SmartPtr<DefaultListData> data = findListData(e.feature);
     if (!data) return;
-    // A direction the list does not offer has nothing to show or hide; the
-    // model's other handlers of this change still run.
-    const std::size_t index = data->indexOf(e.option.wtext());
-    if (index == DefaultListData::npos) return;
-    data->getItem(index).setState(e.enabled ? ItemNormal : ItemHidden);
+    // A direction the list does not offer is a package out of step with the
+    // model: the missing key (KeyError) leaves the handler.
+    data->getItem(Quil::widen(e.option.text())).setState(e.enabled ? ItemNormal : ItemHidden);
 }
 
 void FinishingPlugin::OnListSelectionChanged(ListBoxEventArg event) {

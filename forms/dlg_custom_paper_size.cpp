@@ -1,13 +1,14 @@
 #include "forms/dlg_custom_paper_size.h"
 
-#include <charconv>
+#include <limits>
 #include <string>
 #include <utility>
 
-#include "forms/custom_paper_entries.h"
 #include "forms/apply_forms.h"
+#include "forms/custom_paper_entries.h"
 #include "forms/custom_paper_limits.h"
 #include "forms/dlg_custom_paper_size_detail.h"
+#include "quil/number_text.h"
 #include "quil/services/system.h"
 
 namespace {
@@ -32,15 +33,15 @@ std::wstring configText(const UIHost& host, const char* key) {
 int CustomPaperLimit(const UIHost& host) {
     const Quil::Property* value = host.getConfig().find("quillnest.custompaper.limit");
     if (!value) return kDefaultCustomPaperLimit;
+    // The whole text must be the number (blanks around it aside).
     const std::string text = value->text();
-    const auto first = text.find_first_not_of(" \t");
-    const auto last = text.find_last_not_of(" \t");
-    if (first == std::string::npos) return kDefaultCustomPaperLimit;
-    int limit = 0;
-    const char* end = text.data() + last + 1;
-    const auto [stop, error] = std::from_chars(text.data() + first, end, limit);
-    if (error != std::errc() || stop != end) return kDefaultCustomPaperLimit;
-    return limit;
+    long long limit = 0;
+    std::size_t end = 0;
+    if (Quil::ReadInteger(text, limit, &end) != Quil::NumberRead::Read) return kDefaultCustomPaperLimit;
+    if (text.find_first_not_of(" \t", end) != std::string::npos) return kDefaultCustomPaperLimit;
+    if (limit < std::numeric_limits<int>::min() || limit > std::numeric_limits<int>::max())
+        return kDefaultCustomPaperLimit;
+    return static_cast<int>(limit);
 }
 
 DlgCustomPaperSize::DlgCustomPaperSize(UIHost* host, SmartPtr<XUL::GUI> parent, SmartPtr<FormsListData> rows)

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <ios>
-#include <optional>
 #include <utility>
 
 #include "core/text.h"
@@ -183,16 +182,25 @@ void DlgCustomPaperSizeDetail::OnNameChanged(SmartPtr<XUL::TextChangeEventArg> e
 
 double DlgCustomPaperSizeDetail::valueOf(const SmartPtr<XUL::FloatTextBox>& box, double lastValid) {
     if (!box) return lastValid;
-    const std::optional<double> value = TryToDouble(box->getValue());
-    return value && std::isfinite(*value) ? *value : lastValid;
+    try {
+        const double value = ToDouble(box->getValue());
+        return std::isfinite(value) ? value : lastValid;
+    } catch (const std::ios_base::failure&) {
+        return lastValid;
+    }
 }
 
 void DlgCustomPaperSizeDetail::OnSizeTextChanged(SmartPtr<XUL::TextChangeEventArg> e) {
     if (!e) return;
     // Not a number: the form keeps its last valid size.
-    const std::optional<double> value = TryToDouble(e->getText());
-    if (!value || !std::isfinite(*value)) return;
-    const std::int32_t micrometres = ToMicrometres(*value, inchMode ? 25400.0 : 1000.0);
+    double value = 0;
+    try {
+        value = ToDouble(e->getText());
+    } catch (const std::ios_base::failure&) {
+        return;
+    }
+    if (!std::isfinite(value)) return;
+    const std::int32_t micrometres = ToMicrometres(value, inchMode ? 25400.0 : 1000.0);
     const SmartPtr<XUL::TextBox> source = e->getSource();
     if (source && source->getId() == L"width") {
         form.width = micrometres;

@@ -15,7 +15,13 @@ void userAction(Session& s, const Words& w) {
     }
     XUL::UserAgent agent = s.user();
     const std::wstring id = widen(w[1]);
-    if (!s.gui->findControl(id)) fail("unknown control " + excerpt(w[1]));
+    if (!s.gui->findControl(id)) {
+        // A feature's name is a likely slip for a control's id.
+        if (s.model().findFeature(w[1]))
+            fail("unknown control " + excerpt(w[1]) + ": " + excerpt(w[1]) + " is a feature of the model, which \"set " +
+                 w[1] + " VALUE\" changes");
+        fail("unknown control " + excerpt(w[1]));
+    }
     if (c == "click" || c == "toggle") {
         agent.click(id);
     } else if (c == "choose") {

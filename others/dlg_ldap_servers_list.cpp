@@ -16,9 +16,7 @@ Quil::SmartPtr<Quil::XUL::ComboBox> serverList(const Quil::SmartPtr<Quil::XUL::G
 }  // namespace
 
 bool IsListedLdapServer(const std::wstring& names, const std::wstring& server) {
-    for (const auto& name : Quil::tokenize(names, L"#"))
-        if (name == server) return true;
-    return false;
+    return !server.empty() && names.find(server) != std::wstring::npos;
 }
 
 DlgLdapServersList::DlgLdapServersList(UIHost* host, Quil::SmartPtr<Quil::XUL::GUI> parent)
@@ -34,8 +32,8 @@ void DlgLdapServersList::OnInit() {
     }
     const std::wstring names = GetOption("LDAPServerNames", Quil::Property()).wtext();
     const std::wstring chosen = GetOption("LDAP", Quil::Property()).wtext();
-    // The same test as the print-time decision: the list is offered when no
-    // listed server is chosen.
+    // The same test as the print-time decision: the list is offered when the
+    // chosen server occurs nowhere in the names.
     if (GetOption("UserAuthenticationType", Quil::Property()).text() != "LDAP" || names.empty() ||
         (!chosen.empty() && IsListedLdapServer(names, chosen)) || !list)
         return;

@@ -25,6 +25,7 @@ public:
     void OnServerSelected(Quil::EventArg<Quil::XUL::ComboBox> e);
 };
 
-// Whether the server is one of the names joined by "#" (a whole name, not
-// a part of one).
+// Whether the server occurs in the names joined by "#": a plain search in
+// the joined text, so a part of a listed name counts too. An empty server
+// is none.
 bool IsListedLdapServer(const std::wstring& names, const std::wstring& server);

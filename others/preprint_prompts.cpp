@@ -12,9 +12,9 @@ namespace {
 
 using Quil::SmartPtr;
 
-// Settings that allow characters beyond ASCII in passwords keep the stored
-// code with the wide coder. Reading and writing the stored code make the
-// same choice, so that a code written here reads back as it was.
+// Settings that allow characters beyond ASCII in passwords may hold the
+// stored code from the wide coder; the code written after a prompt is
+// narrow text of ASCII characters only, and is coded with the narrow coder.
 bool wideCoder(const Model& m) {
     return m.GetOption("XMLCustomisation").text() == "true" && m.GetOption("ExtendCharsforPassword").text() == "True";
 }
@@ -28,10 +28,6 @@ std::string decodeStoredCode(const Model& m) {
     } catch (const Quil::Exception&) {
         return std::string();
     }
-}
-
-std::string encodeStoredCode(const Model& m, const std::string& code) {
-    return wideCoder(m) ? Quil::EncodePasswordWide(Quil::widen(code)) : Quil::EncodePassword(code);
 }
 
 // Whether the device enforces department codes and rejects the one the
@@ -150,7 +146,7 @@ void OthersPlugin::RunDeptCodePopup(Quil::SmartPtr<Quil::XUL::GUI>) {
     if (!encryption) return;
     const std::string code = model->GetOption("DepartmentCode").text();
     const Quil::Property stored =
-        code.empty() || code == "-1" ? Quil::Property(std::wstring()) : Quil::Property(encodeStoredCode(*model, code));
+        code.empty() || code == "-1" ? Quil::Property(std::wstring()) : Quil::Property(Quil::EncodePassword(code));
     host.ApplyTransition(Quil::State::Transition("DepartmentCodeEx", stored), false, true);
 }
 

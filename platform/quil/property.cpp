@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "quil/number_text.h"
 #include "quil/services/file_backing_store_io.h"
 #include "quil/strings.h"
 
@@ -15,7 +16,6 @@ namespace {
 // hash index serves the lookups.
 constexpr std::size_t kIndexThreshold = 12;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 }  // namespace
 
 Property::Property() = default;
@@ -152,69 +152,26 @@ void Property::load(const File& file) {
     index_ = std::move(stored.index_);
 }
 
-bool Property::parseInt64(std::string_view s, long long& out) {
-    std::size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
-    unsigned long long v = 0;
-    const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1ULL : LLONG_MAX;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        const unsigned d = static_cast<unsigned>(s[i] - '0');
-        if (v > (limit - d) / 10) return false;
-        v = v * 10 + d;
-    }
-    out = negative ? static_cast<long long>(0ULL - v) : static_cast<long long>(v);
-    return true;
-}
-
-bool Property::parseDouble(std::string_view s, double& out) {
-    std::size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    // A stream reads only decimal digits and a point here; names such as
-    // "inf" are not numbers.
-    if (i >= s.size() || !((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) return false;
-    double v = 0;
-    const char* first = s.data() + i;
-    const char* last = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
-    if (ec != std::errc()) return false;
-    // An exponent marker left unread means an incomplete exponent, which a
-    // stream rejects.
-    if (ptr != last && (*ptr == 'e' || *ptr == 'E')) return false;
-    out = negative ? -v : v;
-    return true;
-}
-
 int Property::toInt() const {
     long long v = 0;
-    if (!parseInt64(text_, v) || v < INT_MIN || v > INT_MAX) return 0;
+    if (ReadInteger(text_, v) != NumberRead::Read || v < INT_MIN || v > INT_MAX) return 0;
     return static_cast<int>(v);
 }
 
 unsigned Property::toUnsigned() const {
     long long v = 0;
-    if (!parseInt64(text_, v) || v < 0 || v > static_cast<long long>(UINT_MAX)) return 0;
+    if (ReadInteger(text_, v) != NumberRead::Read || v < 0 || v > static_cast<long long>(UINT_MAX)) return 0;
     return static_cast<unsigned>(v);
 }
 
 long long Property::toInt64() const {
     long long v = 0;
-    return parseInt64(text_, v) ? v : 0;
+    return ReadInteger(text_, v) == NumberRead::Read ? v : 0;
 }
 
 double Property::toDouble() const {
     double v = 0;
-    return parseDouble(text_, v) ? v : 0.0;
+    return ReadDouble(text_, v) == NumberRead::Read ? v : 0.0;
 }
 
 bool Property::toBool() const { return text_ == "True" || text_ == "true" || text_ == "1"; }

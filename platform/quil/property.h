@@ -102,6 +102,8 @@ public:
 
     operator std::string() const { return text_; }  // NOLINT: implicit by design
     operator std::wstring() const { return wtext(); }  // NOLINT: implicit by design
+    // Numbers are read as quil/number_text.h reads them; 0 when no number can
+    // be read or it does not fit.
     int toInt() const;
     unsigned toUnsigned() const;
     long long toInt64() const;
@@ -151,10 +153,6 @@ public:
     // exact form.
     static std::string formatDouble(double value);
     static std::string formatFloat(float value);
-    // Reading used for numbers: leading blanks, a sign and digits; 0 when no
-    // number can be read or it does not fit.
-    static bool parseInt64(std::string_view text, long long& out);
-    static bool parseDouble(std::string_view text, double& out);
 
 private:
     void rebuildIndex();

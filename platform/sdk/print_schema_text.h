@@ -1,13 +1,13 @@
 #pragma once
 // Text and qualified-name helpers shared by the Print Schema sources: not
 // part of the SDK's interface.
-#include <charconv>
 #include <cstring>
 #include <utility>
 #include <string>
 #include <string_view>
 
 #include "quil/dom/node.h"
+#include "quil/number_text.h"
 #include "sdk/print_schema.h"
 
 namespace PrintSchema::detail {
@@ -27,10 +27,8 @@ inline std::string_view trim(std::string_view s) {
 // A strict integer: optional sign, digits, nothing else; false when it does
 // not fit in 64 bits.
 inline bool parseInteger(std::string_view s, long long& out) {
-    if (!isIntegerText(s)) return false;
-    if (s.front() == '+') s.remove_prefix(1);
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size();
+    std::size_t end = 0;
+    return isIntegerText(s) && Quil::ReadInteger(s, out, &end) == Quil::NumberRead::Read && end == s.size();
 }
 
 inline std::size_t codePoints(std::string_view utf8) {

@@ -215,6 +215,8 @@ const LookupCase kLookupCases[] = {
      {1, 2.5f, 0, 12.345f}},
     {"a margin that is not a number reads 0",
      R"(<DriverMargin PaperSize="A4" left="wide" right="1000" top="1000" bottom="1000"/>)", {0, 1, 1, 1}},
+    {"the widest margin a sheet can have",
+     R"(<DriverMargin PaperSize="A4" left="1189000" right="0" top="-0" bottom=" +1000"/>)", {1189, 0, 0, 1}},
 };
 
 using DriverMarginsLookup = WithCases<DriverMargins, LookupCase>;
@@ -246,6 +248,13 @@ const MissingCase kMissingCases[] = {
      {1, 2, 4.2f, 3}},
     {"an entry with an empty left", R"(<DriverMargin PaperSize="A4" left="" right="2000" top="0" bottom="3000"/>)",
      {4.2f, 2, 0, 3}},
+    // A margin no sheet can have makes the whole entry count as none.
+    {"a negative margin", R"(<DriverMargin PaperSize="A4" left="-99999999" right="1000" top="1000" bottom="1000"/>)",
+     {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"a margin past any sheet", R"(<DriverMargin PaperSize="A4" left="1000" right="99999999999" top="1" bottom="1"/>)",
+     {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"just past the widest", R"(<DriverMargin PaperSize="A4" left="1189001" right="1" top="1" bottom="1"/>)",
+     {4.2f, 4.2f, 4.2f, 4.2f}},
 };
 
 using DriverMarginsMissing = WithCases<DriverMargins, MissingCase>;
@@ -297,11 +306,16 @@ const DamagedTableCase kDamagedTableCases[] = {
 
 using DriverMarginsDamaged = WithCases<DriverMargins, DamagedTableCase>;
 
-TEST_P(DriverMarginsDamaged, ADamagedTableLoadsNothingAndKeepsWhatWasLoaded) {
+TEST_P(DriverMarginsDamaged, ADamagedTableIsReportedLoadsNothingAndKeepsWhatWasLoaded) {
     const auto& c = GetParam();
     loadPackageTable();
     const Quil::Property before = host->getConfig();
-    load(c.text);
+    try {
+        load(c.text);
+        ADD_FAILURE() << "loaded";
+    } catch (const Quil::Exception& e) {
+        EXPECT_NE(e.message().find("the driver margin table is damaged"), std::string::npos) << e.message();
+    }
     EXPECT_TRUE(sameTree(host->getConfig(), before));
     EXPECT_EQ(entry("DriverMargin", "A4_DriverMargin_left"), "4200");
 }

@@ -370,22 +370,25 @@ TEST_P(PaperRulesWarning, TheDrawerWarningNamesWhatTheDrawerDoesNotAllow) {
 INSTANTIATE_TEST_SUITE_P(Table, PaperRulesWarning, ::testing::ValuesIn(kWarningCases),
                          [](const auto& info) { return TestNameOf(info.param.attribute); });
 
-TEST_F(PaperRules, TheDrawerWarningAnswersAPersonsChoiceOnly) {
+// The warning follows the model's paper source: a person's choice, a ticket
+// or a profile that chooses a restricted drawer warns alike; a source that
+// does not change warns no second time.
+TEST_F(PaperRules, TheDrawerWarningAnswersEveryChangeToARestrictedDrawer) {
     attach();
     given({{"Drawer1_Attribute", "Black"}, {"Drawer3_Attribute", "OneSide"}});
     set("PaperSource", "Drawer1");  // a ticket, a profile
-    host->RestoreGroupDefaults("*", true);
+    EXPECT_EQ(messageBoxes().size(), 1u);
+    host->RestoreGroupDefaults("*", true);  // back to a source without restrictions
+    EXPECT_EQ(messageBoxes().size(), 1u);
     set("Drawer3_Attribute", "OneSide");
     set("PaperSource", "Drawer3");
-    EXPECT_TRUE(messageBoxes().empty());
+    EXPECT_EQ(messageBoxes().size(), 2u);
     choose(L"PaperSource", L"Auto");
     choose(L"PaperSource", L"Drawer3");
-    EXPECT_EQ(messageBoxes().size(), 1u);
+    EXPECT_EQ(messageBoxes().size(), 3u);
     choose(L"PaperSource", L"Drawer3");  // the same drawer again: nothing changes, nothing is shown
-    EXPECT_EQ(messageBoxes().size(), 1u);
-    set("PaperSource", "Auto");
     set("PaperSource", "Drawer3");
-    EXPECT_EQ(messageBoxes().size(), 1u);
+    EXPECT_EQ(messageBoxes().size(), 3u);
 }
 
 struct BypassCase {

@@ -41,6 +41,20 @@ TEST(ToDouble, RaisesWhenNoNumberCanBeRead) {
     }
 }
 
+TEST(ToDouble, RaisesForANumberBeyondADouble) {
+    EXPECT_THROW(ToDouble(L"1e999"), std::ios_base::failure);
+    EXPECT_THROW(ToDouble(L"1e"), std::ios_base::failure);  // an exponent without digits
+}
+
+TEST(ToFloat, ReadsLikeAStreamAndRaisesWithoutANumberAFloatHolds) {
+    EXPECT_FLOAT_EQ(ToFloat(L"1.5"), 1.5f);
+    EXPECT_FLOAT_EQ(ToFloat(L"  16.9mm"), 16.9f);
+    EXPECT_FLOAT_EQ(ToFloat(L"-2"), -2.0f);
+    for (const wchar_t* text : {L"", L"abc", L"1e99", L"-1e99"}) {
+        EXPECT_THROW(ToFloat(text), std::ios_base::failure) << "text: " << text;
+    }
+}
+
 TEST(ToWString, WritesPlainDecimals) {
     EXPECT_EQ(ToWString(0), L"0");
     EXPECT_EQ(ToWString(4294967295u), L"4294967295");

@@ -6,6 +6,7 @@
 
 #include "quil/dom/node.h"
 #include "quil/dom/parser.h"
+#include "quil/strings.h"
 
 namespace {
 
@@ -322,6 +323,38 @@ TEST(DomParser, ReadsUtf16FilesWithAByteOrderMark) {
     DocumentParser parser;
     ASSERT_TRUE(parser.parse(store)) << parser.getError();
     EXPECT_EQ(parser.createDocument()->attributeText("n"), "\xc3\xa9");
+}
+
+// UTF-16 text as big-endian bytes.
+std::string utf16be(const std::u16string& text) {
+    std::string bytes = utf16le(text);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+// A ticket's bytes as a host hands them over, in the encodings XML readers
+// must take.
+TEST(DomParser, ADocumentGivenAsBytesIsReadInTheEncodingItsStartTells) {
+    const std::u16string doc = u"<psf:PrintTicket xmlns:psf=\"urn:t\" n=\"\u00e9\u4e00\"/>";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-16 little-endian with a mark", utf16le(u"\uFEFF" + doc)},
+        {"UTF-16 big-endian with a mark", utf16be(u"\uFEFF" + doc)},
+        {"UTF-16 little-endian without a mark", utf16le(doc)},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + Quil::narrow(std::wstring(doc.begin(), doc.end()))},
+        {"UTF-8 without a mark", Quil::narrow(std::wstring(doc.begin(), doc.end()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmartPtr<Node> root;
+        ASSERT_NO_THROW(root = Quil::Dom::parseDocument(std::string_view(c.bytes)));
+        EXPECT_EQ(root->localName(), "PrintTicket");
+        EXPECT_EQ(root->attributeText("n"), "\xc3\xa9\xe4\xb8\x80");
+    }
+    // A character of code zero is refused in UTF-16 as in UTF-8.
+    EXPECT_THROW(Quil::Dom::parseDocument(std::string_view(utf16le(u"\uFEFF<a n=\"\0\"/>"))), Quil::Dom::DomError);
 }
 
 TEST(DomParser, ReadsFilesDeclaredInAnotherEncoding) {

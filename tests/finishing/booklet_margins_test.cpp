@@ -56,23 +56,6 @@ TEST(MarginUnits, TypedLengthsBecomeWholeMicrometresRoundedHalfUp) {
     EXPECT_FLOAT_EQ(ShownLength(12700, false), 12.7f);
 }
 
-TEST(MarginUnits, ToFloatReadsLikeAStreamAndReadFloatTellsWhetherThereWasANumber) {
-    struct Case {
-        const wchar_t* text;
-        bool number;
-        float value;
-    };
-    const Case cases[] = {{L"1.5", true, 1.5f}, {L"  16.9mm", true, 16.9f}, {L"-2", true, -2.0f},
-                          {L"", false, 0.0f},   {L"abc", false, 0.0f},      {L"1e99", false, 0.0f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(Quil::narrow(c.text));
-        float read = -7.0f;
-        EXPECT_EQ(ReadFloat(c.text, read), c.number);
-        EXPECT_FLOAT_EQ(read, c.number ? c.value : -7.0f);  // left alone without a number
-        EXPECT_FLOAT_EQ(ToFloat(c.text), c.value);
-    }
-}
-
 // The dialog built directly over a package whose booklet page may differ.
 struct BookletMargins : DialogFixture {
     std::filesystem::path root;

@@ -159,13 +159,15 @@ struct PicturesOfShortLists : FinishingTab {
 };
 
 TEST_F(PicturesOfShortLists, OnlyTheItemsAListHoldsGetPictures) {
+    // N-up first: its permission changes name every direction of the model,
+    // and a direction the list lacks is refused there (see the option lists).
+    set("Nin1", "_4in1");
     const auto redraws = listBox("Staple")->redrawCount();
     list("CopyHandling").remove(2);      // "RotatedSort"
     list("_2SidePrinting").remove(3);    // "Booklet", as on a model without booklets
     list("Staple").remove(5);            // "Saddle"
     list("Nin1Direction").remove(3);     // "R2LC"
     set("RealOrientation", "Landscape");
-    set("Nin1", "_4in1");
     EXPECT_EQ(pictureOf(list("CopyHandling"), "Group"), "0201_LG.bmp");
     EXPECT_EQ(pictureOf(list("_2SidePrinting"), "ShortEdge"), "0202_SL.bmp");
     EXPECT_EQ(values("_2SidePrinting"), (std::vector<std::string>{"None", "LongEdge", "ShortEdge"}));

@@ -245,7 +245,8 @@ CASE_PRINTS_ITS_NAME(ListCase)
 const ListCase kListCases[] = {
     {"a server not listed", "LDAP", "zeta", {"alpha", "beta", "gamma"}},
     {"no server", "LDAP", "", {"alpha", "beta", "gamma"}},
-    {"a part of a listed name", "LDAP", "gam", {"alpha", "beta", "gamma"}},
+    // A text that occurs in the names counts as listed, a part of a name too.
+    {"a part of a listed name", "LDAP", "gam", {}},
     {"a listed server", "LDAP", "beta", {}},
     {"another authentication", "Local", "", {}},
 };
@@ -311,15 +312,16 @@ TEST_F(Prompts, AcceptingTheChosenServerWritesNothingMore) {
     EXPECT_EQ(option("CancelJob"), "False");
 }
 
-TEST(LdapServers, AServerIsListedOnlyByItsWholeName) {
+TEST(LdapServers, AServerIsListedWhereverItOccursInTheJoinedNames) {
     EXPECT_TRUE(IsListedLdapServer(L"alpha#beta", L"alpha"));
     EXPECT_TRUE(IsListedLdapServer(L"alpha#beta", L"beta"));
     EXPECT_TRUE(IsListedLdapServer(L"#alpha##beta#", L"beta"));
-    EXPECT_FALSE(IsListedLdapServer(L"alpha#beta", L"alph"));
-    EXPECT_FALSE(IsListedLdapServer(L"alpha#beta", L"a#b"));
+    EXPECT_TRUE(IsListedLdapServer(L"alpha#beta", L"alph"));  // the beginning of a name
+    EXPECT_TRUE(IsListedLdapServer(L"alpha#beta", L"a#b"));   // across two names
+    EXPECT_TRUE(IsListedLdapServer(L"alpha #beta", L"alpha"));
     EXPECT_FALSE(IsListedLdapServer(L"alpha#beta", L""));
     EXPECT_FALSE(IsListedLdapServer(L"", L"alpha"));
-    EXPECT_FALSE(IsListedLdapServer(L"alpha #beta", L"alpha"));
+    EXPECT_FALSE(IsListedLdapServer(L"alpha#beta", L"Alpha"));  // case counts
 }
 
 }  // namespace

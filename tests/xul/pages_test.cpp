@@ -306,7 +306,17 @@ struct BadPageCase {
 };
 CASE_PRINTS_ITS_NAME(BadPageCase)
 
+// A page far deeper than the builder's recursion could take.
+std::string deepPage(int levels) {
+    std::string page = "<overlay><vbox id=\"pane\">\n";
+    for (int i = 0; i < levels; ++i) page += "<vbox>";
+    for (int i = 0; i < levels; ++i) page += "</vbox>";
+    return page + "</vbox></overlay>";
+}
+const std::string kDeepPage = deepPage(20000);
+
 const BadPageCase kBadPageCases[] = {
+    {"nested 20000 deep", kDeepPage.c_str(), "nested deeper than 256 levels", 2},
     {"malformed", "<overlay>\n  <vbox id=\"pane\">\n  <button id=\"b\"/>\n</overlay>", "malformed XML", 4},
     {"unknown element", "<overlay>\n<vbox id=\"pane\">\n<blink id=\"x\"/></vbox></overlay>", "unknown element <blink>", 3},
     {"id twice in the page", "<overlay><vbox id=\"pane\">\n<button id=\"d\"/>\n<label id=\"d\"/></vbox></overlay>",

@@ -100,6 +100,20 @@ void checkCharacters(std::string_view text) {
     }
 }
 
+// In a text of another encoding, a character of code zero: units of four
+// bytes (UTF-32), of two (UTF-16) or single bytes, told by the byte order
+// mark or by where the zero bytes of the first "<" lie.
+void checkZeroUnits(std::string_view bytes) {
+    const auto at = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
+    std::size_t unit = 1;
+    if ((at(0) == 0 && at(1) == 0) || (at(2) == 0 && at(3) == 0 && at(0) != 0)) unit = 4;
+    else if (at(0) == 0 || at(1) == 0 || (at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0xFF && at(1) == 0xFE)) unit = 2;
+    for (std::size_t i = 0; i + unit <= bytes.size(); i += unit) {
+        if (bytes.substr(i, unit).find_first_not_of('\0') == std::string_view::npos)
+            throw errorAt(std::string_view(), 0, "a character of code zero in the text");
+    }
+}
+
 // A parsed document: pugixml's tree of the text, and over it one flat form
 // of every element and text, names split and namespaces resolved, made in
 // one walk; nodes are made from it when first needed, and events replayed
@@ -354,6 +368,7 @@ std::uint32_t ParsedDocument::read(std::string_view bytes, pugi::xml_encoding en
     text_ = encoding == pugi::encoding_utf8 ? bytes : std::string_view();
     context_ = context;
     if (encoding == pugi::encoding_utf8) checkCharacters(bytes);
+    else checkZeroUnits(bytes);
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.data(), bytes.size(),
                         pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single |
@@ -508,12 +523,12 @@ bool DocumentParser::parse(std::string_view text) {
 bool DocumentParser::parse(std::wstring_view text) { return parse(std::string_view(narrow(text))); }
 
 SmartPtr<Node> parseDocument(std::string_view text, int flags) {
-    return parseText(text, (flags & DocumentParser::kNamespaces) != 0, nullptr);
+    return parseBytes(text, (flags & DocumentParser::kNamespaces) != 0);
 }
 
 SmartPtr<Node> parseDocument(std::wstring_view text, int flags) {
     const std::string utf8 = narrow(text);
-    return parseDocument(std::string_view(utf8), flags);
+    return parseText(utf8, (flags & DocumentParser::kNamespaces) != 0, nullptr);
 }
 
 SmartPtr<Node> parseFragment(std::string_view text, const Node* context) {

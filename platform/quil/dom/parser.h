@@ -73,7 +73,10 @@ private:
     SmartPtr<Node> root_;
 };
 
-// One document's root element; raises ParseError on malformed input.
+// One document's root element; raises ParseError on malformed input. The
+// bytes are read in the encoding their start tells, as XML asks (UTF-8 with
+// or without a byte order mark, UTF-16 of either byte order, ...); the wide
+// form is text already.
 QUIL_API SmartPtr<Node> parseDocument(std::string_view text, int flags = DocumentParser::kNamespaces);
 QUIL_API SmartPtr<Node> parseDocument(std::wstring_view text, int flags = DocumentParser::kNamespaces);
 // One element given as text, such as a feature to merge into a ticket.

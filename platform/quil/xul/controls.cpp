@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 
+#include "quil/number_text.h"
 #include "quil/property.h"
 #include "quil/strings.h"
 #include "quil/xul/gui.h"
@@ -197,7 +198,7 @@ FloatTextBox::~FloatTextBox() = default;
 
 float FloatTextBox::getFloatValue() const {
     double v = 0;
-    if (!Property::parseDouble(narrow(getValue()), v)) return 0.0f;
+    if (ReadDouble(getValue(), v) != NumberRead::Read) return 0.0f;
     return static_cast<float>(v);
 }
 
@@ -215,7 +216,7 @@ void FloatTextBox::setValue(float value) { setText(fixedText(value, decimals_));
 std::wstring FloatTextBox::committedText(const std::wstring& text) const {
     if (!(minimum_ < maximum_)) return text;
     double v = 0;
-    if (!Property::parseDouble(narrow(text), v)) return text;
+    if (ReadDouble(text, v) != NumberRead::Read) return text;
     if (v < minimum_) return fixedText(minimum_, decimals_);
     if (v > maximum_) return fixedText(maximum_, decimals_);
     return text;

@@ -6,6 +6,8 @@
 #include <set>
 #include <unordered_set>
 
+#include "quil/dom/parser.h"
+#include "quil/number_text.h"
 #include "quil/property.h"
 #include "quil/strings.h"
 #include "quil/xul/internal.h"
@@ -85,7 +87,7 @@ int Document::intAttr(const pugi::xml_node& n, const char* name, int fallback) c
     std::size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;
     bool ok = i < v.size() && v.size() - i <= 9;
     for (std::size_t k = i; ok && k < v.size(); ++k) ok = v[k] >= '0' && v[k] <= '9';
-    if (!ok || !Property::parseInt64(v, out))
+    if (!ok || ReadInteger(v, out) != NumberRead::Read)
         fail(n, std::string("attribute ") + name + " must be a whole number, not \"" + v + "\"");
     return static_cast<int>(out);
 }
@@ -97,7 +99,7 @@ double Document::doubleAttr(const pugi::xml_node& n, const char* name, double fa
     double out = 0;
     bool ok = !v.empty();
     for (char c : v) ok = ok && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+');
-    if (!ok || !Property::parseDouble(v, out))
+    if (!ok || ReadDouble(v, out) != NumberRead::Read)
         fail(n, std::string("attribute ") + name + " must be a number, not \"" + v + "\"");
     return out;
 }
@@ -326,6 +328,19 @@ void Document::merge() {
     if (!parsed) fail(lineOf(parsed.offset), std::string("malformed XML: ") + parsed.description());
     pugi::xml_node root = doc.document_element();
     if (!root) fail(1, "the page has no root element");
+    // The page is built element by element in recursion: a page nested
+    // deeper than any document the DOM reads is refused before that starts.
+    struct DepthCheck : pugi::xml_tree_walker {
+        pugi::xml_node tooDeep;
+        bool for_each(pugi::xml_node& n) override {
+            if (n.type() != pugi::node_element || static_cast<std::size_t>(depth()) < Dom::kMaxDepth) return true;
+            tooDeep = n;
+            return false;
+        }
+    } depthCheck;
+    doc.traverse(depthCheck);
+    if (depthCheck.tooDeep)
+        fail(depthCheck.tooDeep, "elements nested deeper than " + std::to_string(Dom::kMaxDepth) + " levels");
     const std::string rootTag = root.name();
 
     if (!gui_.root_) {
