@@ -58,7 +58,7 @@ void on(Session& s, const Words& w) {
         fail("a dialog script ends with accept or cancel, not " + excerpt(closing));
     }
     for (std::size_t i = 2; i + 1 < w.size(); ++i) script.steps.push_back(scriptStep(s, w[i]));
-    s.toolkit->scriptDialog(address, std::move(script));
+    s.queueScript(address, std::move(script));
 }
 
 void answer(Session& s, const Words& w) {

@@ -73,7 +73,6 @@ constexpr const char* kCommands[][2] = {
     {"choose ID VALUE", "a person chooses the item with that value"},
     {"type ID TEXT", "a person types the text into a box"},
     {"tab ID", "a person selects a tab page"},
-    {"enable ID", "the host enables a control of the document"},
     {"accept", "the user confirms the preferences: each tab page's pre-accept in turn"},
     {"on PAGE ACTION... accept|cancel", "script the next showing of a dialog page"},
     {"answer messagebox|save|load VALUE", "answer the next message box or file dialog"},
@@ -115,7 +114,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> scenarios;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--package" || a == "--library") && i + 1 < argc) {
+        if (a == "--package" || a == "--library") {
+            if (i + 1 >= argc) {
+                std::cerr << "quilhost: " << a << (a == "--package" ? " needs a folder" : " needs a path") << "\n";
+                usage(std::cerr);
+                return 2;
+            }
             (a == "--package" ? options.packageDir : options.libraryPath) = argv[++i];
         } else if (a == "--help" || a == "-h") {
             help(std::cout);
@@ -134,7 +138,7 @@ int main(int argc, char** argv) {
     }
     try {
         for (const auto& s : scenarios) {
-            quilhost::Runner runner(options, std::cout);
+            quilhost::Runner runner(options, std::cout, std::cerr);
             runner.runFile(s);
         }
     } catch (const quilhost::ScenarioError& e) {
@@ -142,7 +146,8 @@ int main(int argc, char** argv) {
         std::cerr << "quilhost: " << e.text() << "\n";
         return 1;
     } catch (const Quil::Exception& e) {
-        // The package itself (its locale table) is damaged.
+        // The package itself (its folder, its locale table) is missing or
+        // damaged.
         std::cout.flush();
         std::cerr << "quilhost: " << e.message() << "\n";
         return 1;

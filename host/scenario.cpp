@@ -43,7 +43,8 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
-Runner::Runner(Options options, std::ostream& out) : session_(std::make_unique<Session>(std::move(options), out)) {}
+Runner::Runner(Options options, std::ostream& out, std::ostream& err)
+    : session_(std::make_unique<Session>(std::move(options), out, err)) {}
 
 Runner::~Runner() = default;
 
@@ -60,17 +61,20 @@ void Runner::runFile(const std::string& path) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     const auto slash = path.find_last_of('/');
     session_->scenarioDir = slash == std::string::npos ? "." : path.substr(0, slash);
+    session_->file = path;
     std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        session_->line = number;
         const auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         try {
             auto words = splitWords(line);
             session_->expandWords(words);
             runCommand(words);
+            session_->reportUnscriptedDialogs();
         } catch (const Failure& f) {
             throw ScenarioError{path, number, f.reason};
         } catch (const Quil::Exception& e) {
@@ -81,6 +85,7 @@ void Runner::runFile(const std::string& path) {
             throw ScenarioError{path, number, e.what()};
         }
     }
+    session_->checkScriptsUsed();
 }
 
 void Runner::runCommand(const std::vector<std::string>& words) {

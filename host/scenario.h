@@ -31,10 +31,12 @@ class Session;
 
 class Runner {
 public:
-    Runner(Options options, std::ostream& out);
+    // Output goes to out; messages that do not stop the run to err.
+    Runner(Options options, std::ostream& out, std::ostream& err);
     ~Runner();
 
-    // Runs a scenario file; raises ScenarioError.
+    // Runs a scenario file; raises ScenarioError, also for a dialog script
+    // left unused at its end.
     void runFile(const std::string& path);
     // Runs one command (for a line of a file).
     void runCommand(const std::vector<std::string>& words);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "quil/exception.h"
 #include "quil/services/stand_in.h"
@@ -69,7 +70,12 @@ SmartPtr<UIPlugin> PluginLibrary::create(Quil::Host* host, const std::string& na
     return SmartPtr<UIPlugin>(factory_(host, Quil::Properties(), name, nullptr, SmartPtr<Quil::RefCount>()));
 }
 
-Session::Session(Options given, std::ostream& stream) : options(std::move(given)), out(stream) {
+Session::Session(Options given, std::ostream& output, std::ostream& messages)
+    : options(std::move(given)), out(output), err(messages) {
+    // Said before anything inside it is missed.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.packageDir, ec))
+        throw Quil::Exception("the package folder " + options.packageDir + " does not exist");
     Quil::StandIn::reset();
     SdkStandIn::resetRights();
     toolkit = XUL::Toolkit::create(options.packageDir);
@@ -167,6 +173,75 @@ Quil::State::Transition Session::transitionOf(const Words& w, std::size_t first)
         t.assign(w[i], w[i + 1]);
     }
     return t;
+}
+
+namespace {
+
+// A page as `on` names it: "dlg_x" for a page of the base package.
+std::string pageName(const std::wstring& address) {
+    std::string page = narrow(address);
+    const std::string base = "chrome://base/content/";
+    if (page.rfind(base, 0) == 0 && page.size() > base.size() + 4 && page.compare(page.size() - 4, 4, ".xul") == 0)
+        page = page.substr(base.size(), page.size() - base.size() - 4);
+    return page;
+}
+
+}  // namespace
+
+std::string Session::where(int atLine) const { return file + ":" + std::to_string(atLine) + ": "; }
+
+void Session::queueScript(const std::wstring& address, XUL::DialogScript script) {
+    // A step that fails names the `on` line that holds it; the run stops at
+    // the line of the action that showed the dialog.
+    const std::string holder = "in the script of line " + std::to_string(line) + " (on " + pageName(address) + "): ";
+    for (XUL::ScriptStep& step : script.steps) {
+        step = XUL::ScriptStep::run([step, holder](XUL::UserAgent& agent) {
+            try {
+                agent.perform(step);
+            } catch (const Failure& f) {
+                throw Failure{holder + f.reason};
+            } catch (const Quil::Exception& e) {
+                throw Quil::Exception(holder + e.message());
+            }
+        });
+    }
+    toolkit->scriptDialog(address, std::move(script));
+    queued_.push_back({address, line});
+}
+
+void Session::reportUnscriptedDialogs() {
+    const auto& shown = toolkit->getShown();
+    for (; shownChecked_ < shown.size(); ++shownChecked_) {
+        const XUL::ShownRecord& r = shown[shownChecked_];
+        if (r.kind == XUL::ShownRecord::Dialog && !r.scripted)
+            err << "quilhost: " << where(line) << "dialog " << pageName(r.address)
+                << " showed with no script and was cancelled (an \"on " << pageName(r.address)
+                << " ...\" before this line scripts it)\n";
+    }
+}
+
+void Session::checkScriptsUsed() {
+    // Scripts are taken per page in queuing order: a page's first ones are
+    // the ones its showings used.
+    std::map<std::wstring, std::size_t> used;
+    for (const QueuedScript& q : queued_) ++used[q.address];
+    for (auto& [address, count] : used) count -= toolkit->pendingDialogScripts(address);
+    std::vector<const QueuedScript*> unused;
+    for (const QueuedScript& q : queued_) {
+        if (used[q.address] > 0) {
+            --used[q.address];
+        } else {
+            unused.push_back(&q);
+        }
+    }
+    if (unused.empty()) return;
+    const auto reason = [](const QueuedScript& q) {
+        return "the script for dialog " + pageName(q.address) + " was never used: the dialog did not show";
+    };
+    // In line order; the last stops the run.
+    for (std::size_t i = 0; i + 1 < unused.size(); ++i)
+        err << "quilhost: " << where(unused[i]->line) << reason(*unused[i]) << "\n";
+    throw ScenarioError{file, unused.back()->line, reason(*unused.back())};
 }
 
 const std::string& Session::scratchDir() {

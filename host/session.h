@@ -64,7 +64,8 @@ private:
 // One run of one scenario file.
 class Session {
 public:
-    Session(Options options, std::ostream& out);
+    // Messages that do not stop the run go to err.
+    Session(Options options, std::ostream& out, std::ostream& err);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -97,9 +98,24 @@ public:
     // compare equal.
     std::string shownPath(const std::string& text) const;
 
+    // A dialog script queued by the `on` of the line being run.
+    void queueScript(const std::wstring& address, Quil::XUL::DialogScript script);
+    // After a command: a dialog that showed with no script is said on err,
+    // at the command's line.
+    void reportUnscriptedDialogs();
+    // At the end of the run: a queued script whose dialog never showed is an
+    // error at its `on` line.
+    void checkScriptsUsed();
+    // "FILE:LINE: " of a line of the scenario.
+    std::string where(int atLine) const;
+
     Options options;
     std::ostream& out;
+    std::ostream& err;
     std::string scenarioDir = ".";
+    // The scenario file and the line being run.
+    std::string file;
+    int line = 0;
     std::unique_ptr<PluginLibrary> library;
     Quil::SmartPtr<Quil::XUL::Toolkit> toolkit;
     Quil::SmartPtr<UIHost> host;
@@ -111,6 +127,13 @@ public:
     std::size_t tabSelectionsPrinted = 0;
 
 private:
+    // Each queued dialog script's page and `on` line, in queuing order.
+    struct QueuedScript {
+        std::wstring address;
+        int line = 0;
+    };
+    std::vector<QueuedScript> queued_;
+    std::size_t shownChecked_ = 0;
     std::string scratch_;
 };
 

@@ -140,8 +140,16 @@ void model(Session& s, const Words& w) {
     s.ensureHost();
     std::string path = w[1];
     if (path.empty() || path[0] != '/') {
+        // Beside the scenario first, then among the package's models.
         const std::string local = s.scenarioPath(path);
-        path = Quil::File(local).exists() ? local : s.options.packageDir + "/models/" + path;
+        const std::string packaged = s.options.packageDir + "/models/" + path;
+        if (Quil::File(local).exists()) {
+            path = local;
+        } else if (Quil::File(packaged).exists()) {
+            path = packaged;
+        } else {
+            fail("no model description " + excerpt(w[1]) + ": neither " + local + " nor " + packaged + " exists");
+        }
     }
     s.host->SetModel(Model::load(path));
 }

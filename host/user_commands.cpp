@@ -15,7 +15,13 @@ void userAction(Session& s, const Words& w) {
     }
     XUL::UserAgent agent = s.user();
     const std::wstring id = widen(w[1]);
-    if (!s.gui->findControl(id)) fail("unknown control " + excerpt(w[1]));
+    if (!s.gui->findControl(id)) {
+        // A feature's name is a likely slip for a control's id.
+        if (s.model().findFeature(w[1]))
+            fail("unknown control " + excerpt(w[1]) + ": " + excerpt(w[1]) + " is a feature of the model, which \"set " +
+                 w[1] + " VALUE\" changes");
+        fail("unknown control " + excerpt(w[1]));
+    }
     if (c == "click" || c == "toggle") {
         agent.click(id);
     } else if (c == "choose") {
@@ -25,14 +31,6 @@ void userAction(Session& s, const Words& w) {
     } else {
         agent.selectTab(id);
     }
-}
-
-void enable(Session& s, const Words& w) {
-    need(w, 2, 2, "enable ID");
-    if (!s.gui) fail("no document: attach first");
-    SmartPtr<XUL::Visible> control = s.gui->findControl(widen(w[1]));
-    if (!control) fail("unknown control \"" + w[1] + "\"");
-    control->enable();
 }
 
 void accept(Session& s, const Words& w) {
@@ -69,7 +67,7 @@ void preprint(Session& s, const Words& w) {
 
 constexpr Command kCommands[] = {
     {"click", userAction}, {"toggle", userAction}, {"choose", userAction},   {"type", userAction},
-    {"tab", userAction},   {"enable", enable},     {"accept", accept},       {"preprint", preprint},
+    {"tab", userAction},   {"accept", accept},     {"preprint", preprint},
 };
 
 }  // namespace

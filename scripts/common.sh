@@ -8,7 +8,8 @@ JOBS="${JOBS:-$(nproc)}"
 # The library and quilhost.
 BUILD_PACKAGES=(g++ cmake ninja-build libpugixml-dev libarchive-dev)
 # The tests, the benchmarks and the fuzz targets besides.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev binutils clang libclang-rt-14-dev)
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev binutils clang libclang-rt-14-dev
+    libsigc++-3.0-dev)
 
 # ensure_packages PACKAGE...
 ensure_packages() {

@@ -2,6 +2,8 @@
 #   MODE=help     --help lists every command of README.md's table, one line each
 #   MODE=missing  a scenario file that cannot be opened is named with the
 #                 system's reason, and the run fails
+#   MODE=option_value  --package or --library last, with no value: named as
+#                 the option that lacks it, not as an unknown option
 #   cmake -DQUILHOST=... -DMODE=... -DREADME=... -DWORK=... -P host_test.cmake
 if(MODE STREQUAL "help")
   execute_process(COMMAND ${QUILHOST} --help RESULT_VARIABLE rc OUTPUT_VARIABLE help ERROR_VARIABLE err)
@@ -52,6 +54,14 @@ elseif(MODE STREQUAL "missing")
   if(NOT err MATCHES "^quilhost: no_such_scenario[.]scn: [^\n]*No such file or directory\n$")
     message(FATAL_ERROR "a missing scenario file was reported as: ${err}")
   endif()
+elseif(MODE STREQUAL "option_value")
+  foreach(option --package --library)
+    execute_process(COMMAND ${QUILHOST} some.scn ${option}
+      WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 2 OR NOT err MATCHES "^quilhost: ${option} needs a (folder|path)\nusage: ")
+      message(FATAL_ERROR "${option} with no value gave ${rc}: ${err}")
+    endif()
+  endforeach()
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()

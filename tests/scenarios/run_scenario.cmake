@@ -1,10 +1,12 @@
 # Runs one scenario through quilhost and compares what it printed with
-# NAME.out (and, for a scenario meant to stop, its message with NAME.err);
-# a difference is shown as a unified diff, the whole output kept in
-# OUT_DIR/NAME.actual.
+# NAME.out (and, for a scenario meant to stop, its message with NAME.err; for
+# one that runs on past messages, those with NAME.warn); a difference is
+# shown as a unified diff, the whole output kept in OUT_DIR/NAME.actual. A
+# scenario with neither must run to its end with nothing on standard error.
 #
 # With the environment variable QUIL_UPDATE_EXPECTED set, the expected files
-# are rewritten from the run instead (NAME.err only where it exists): for a
+# are rewritten from the run instead (NAME.err and NAME.warn only where they
+# exist): for a
 # deliberate change of output, reviewed in the diff like any other change.
 #   cmake -DQUILHOST=... -DSCENARIO=NAME.scn -DOUT_DIR=... -P run_scenario.cmake
 get_filename_component(dir ${SCENARIO} DIRECTORY)
@@ -24,9 +26,11 @@ if(DEFINED ENV{QUIL_UPDATE_EXPECTED})
     message(FATAL_ERROR "${name}.scn failed (${rc}), nothing updated:\n${err}")
   endif()
   file(WRITE ${dir}/${name}.out "${out}")
-  if(EXISTS ${dir}/${name}.err)
-    file(WRITE ${dir}/${name}.err "${err}")
-  endif()
+  foreach(kind err warn)
+    if(EXISTS ${dir}/${name}.${kind})
+      file(WRITE ${dir}/${name}.${kind} "${err}")
+    endif()
+  endforeach()
   message(STATUS "updated the expected output of ${name}.scn")
   return()
 endif()
@@ -68,4 +72,11 @@ if(EXISTS ${dir}/${name}.err)
   endif()
 elseif(NOT rc EQUAL 0)
   message(FATAL_ERROR "${name}.scn failed (${rc}):\n${err}")
+elseif(EXISTS ${dir}/${name}.warn)
+  file(READ ${dir}/${name}.warn expectedWarnings)
+  if(NOT err STREQUAL expectedWarnings)
+    fail_with_diff(${name}.warn ${dir}/${name}.warn "${err}" ${OUT_DIR}/${name}.warn.actual)
+  endif()
+elseif(NOT err STREQUAL "")
+  message(FATAL_ERROR "${name}.scn ran with messages (a NAME.warn file expects them):\n${err}")
 endif()
