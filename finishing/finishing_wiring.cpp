@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/controls.h"
 #include "finishing/finishing_plugin.h"
 #include "quil/exception.h"
 #include "quil/strings.h"
@@ -11,52 +12,17 @@ namespace {
 const wchar_t kTabPage[] = L"chrome://base/content/tab_finishing.xul";
 const wchar_t kPaneId[] = L"finishing_common_leftbox";
 
-// The controls the tab cannot work without, with the class each must have.
-enum class Kind { Any, ListBox, Button, CheckBox };
-
-struct RequiredControl {
-    const wchar_t* id;
-    Kind kind;
-};
-
-const RequiredControl kRequired[] = {
-    {L"HolePunch", Kind::ListBox},   {L"Folding", Kind::ListBox},        {L"CopyHandling", Kind::ListBox},
-    {L"_2SidePrinting", Kind::ListBox}, {L"Nin1", Kind::ListBox},        {L"Nin1Direction", Kind::ListBox},
-    {L"Staple", Kind::ListBox},      {L"BookletDetails", Kind::Button}, {L"Nin1Border", Kind::CheckBox},
-    {L"nupdir", Kind::Any},          {L"sepPosterPrint", Kind::Any},
-};
-
-bool hasKind(const SmartPtr<Visible>& control, Kind kind) {
-    switch (kind) {
-        case Kind::ListBox: return static_cast<bool>(SmartPtr<ListBox>(control));
-        case Kind::Button: return static_cast<bool>(SmartPtr<Button>(control));
-        case Kind::CheckBox: return static_cast<bool>(SmartPtr<CheckBox>(control));
-        case Kind::Any: break;
-    }
-    return true;
-}
-
-const char* kindName(Kind kind) {
-    switch (kind) {
-        case Kind::ListBox: return "list box";
-        case Kind::Button: return "button";
-        case Kind::CheckBox: return "check box";
-        case Kind::Any: break;
-    }
-    return "control";
-}
-
-// A page without one of these would leave the tab half wired; refuse it
-// before anything is attached or connected.
-void checkRequiredControls(const GUI& gui) {
-    for (const auto& r : kRequired) {
-        SmartPtr<Visible> control = gui.findControl(std::wstring(r.id));
-        if (control && hasKind(control, r.kind)) continue;
-        std::string message = "the Finishing tab needs a " + std::string(kindName(r.kind)) + " \"" +
-                              narrow(r.id) + "\" in its page " + narrow(kTabPage);
-        if (control) message += ", not " + narrow(control->describe());
-        throw Quil::Exception(message);
-    }
+// A page without one of the controls the wiring uses without looking would
+// leave the tab half wired; refuse it before anything is attached or
+// connected.
+void requireControls(const SmartPtr<GUI>& gui) {
+    const std::string page = "the Finishing tab's page " + narrow(kTabPage);
+    for (const wchar_t* id :
+         {L"HolePunch", L"Folding", L"CopyHandling", L"_2SidePrinting", L"Nin1", L"Nin1Direction", L"Staple"})
+        RequireControl<ListBox>(gui, id, page);
+    RequireControl<Button>(gui, L"BookletDetails", page);
+    RequireControl<CheckBox>(gui, L"Nin1Border", page);
+    for (const wchar_t* id : {L"nupdir", L"sepPosterPrint"}) RequireControl<Visible>(gui, id, page);
 }
 
 void disableIfFound(const GUI& gui, const wchar_t* id) {
@@ -84,7 +50,7 @@ void FinishingPlugin::OnGUILoaded(Quil::SmartPtr<GUI>) {
     Quil::SmartPtr<Model> model = host.GetModel();
     if (!model) throw Quil::Exception("the Finishing tab was loaded without a settings model");
     if (!gui) return;
-    checkRequiredControls(*gui);
+    requireControls(gui);
     Model& m = *model;
 
     leftBox.Attach(host, gui, kPaneId);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/controls.h"
 #include "forms/apply_forms.h"
 #include "forms/custom_paper_entries.h"
 #include "forms/custom_paper_limits.h"
@@ -19,9 +20,6 @@ namespace XUL = Quil::XUL;
 const wchar_t kConfirmDeletePage[] = L"chrome://base/content/dlg_confirmdelete.xul";
 const char kUnitOption[] = "CusPapSizUnit";
 
-SmartPtr<XUL::Button> buttonIn(const SmartPtr<XUL::GUI>& page, const wchar_t* id) {
-    return page ? SmartPtr<XUL::Button>(page->findControl(id)) : nullptr;
-}
 
 std::wstring configText(const UIHost& host, const char* key) {
     const Quil::Property* value = host.getConfig().find(key);
@@ -57,8 +55,8 @@ DlgCustomPaperSize::~DlgCustomPaperSize() = default;
 
 void DlgCustomPaperSize::OnInit() {
     const SmartPtr<XUL::GUI> page = GetDialogGUI();
-    addButton = buttonIn(page, L"button_add");
-    deleteButton = buttonIn(page, L"buton_delete");
+    addButton = FindControl<XUL::Button>(page, L"button_add");
+    deleteButton = FindControl<XUL::Button>(page, L"buton_delete");
     if (addButton) addButton->clicked.connect(this, &DlgCustomPaperSize::OnAddClicked);
     if (deleteButton) deleteButton->clicked.connect(this, &DlgCustomPaperSize::OnDeleteClicked);
     GetHost()->GetModel()->SelectionChanged(kUnitOption).connect(this, &DlgCustomPaperSize::OnUnitOptionChanged);
@@ -88,7 +86,7 @@ void DlgCustomPaperSize::enableDeleteButton() {
 }
 
 void DlgCustomPaperSize::UpdateAddButton(XUL::ListDataEventArg) {
-    addButton = buttonIn(GetDialogGUI(), L"button_add");
+    addButton = FindControl<XUL::Button>(GetDialogGUI(), L"button_add");
     enableAddButton();
 }
 

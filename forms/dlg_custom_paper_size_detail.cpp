@@ -5,6 +5,7 @@
 #include <ios>
 #include <utility>
 
+#include "core/controls.h"
 #include "core/text.h"
 #include "core/units.h"
 #include "quil/services/system.h"
@@ -20,11 +21,6 @@ const char kUnitOption[] = "CusPapSizUnit";
 // Papers beyond these (A3 width, Ledger height) get the large-size notice.
 const std::int32_t kNoticeWidth = 297000;
 const std::int32_t kNoticeHeight = 431800;
-
-template <class T>
-SmartPtr<T> findIn(const SmartPtr<XUL::GUI>& gui, const wchar_t* id) {
-    return gui ? SmartPtr<T>(gui->findControl(id)) : SmartPtr<T>();
-}
 
 void applyOption(UIHost* host, const char* feature, const char* value) {
     host->ApplyTransition(Quil::State::Transition(feature, Quil::Property(value)), false, true);
@@ -60,13 +56,13 @@ void DlgCustomPaperSizeDetail::OnInit() {
     limits = SmartPtr<Quil::CustomPaperSizeLimits>(new Quil::CustomPaperSizeLimits(modelSelection, kallistorModel));
 
     const SmartPtr<XUL::GUI> page = GetDialogGUI();
-    nameBox = findIn<XUL::TextBox>(page, L"name");
-    widthBox = findIn<XUL::FloatTextBox>(page, L"width");
-    heightBox = findIn<XUL::FloatTextBox>(page, L"height");
-    widthLabel = findIn<XUL::Label>(page, L"widthLbl");
-    heightLabel = findIn<XUL::Label>(page, L"heightLbl");
-    inchButton = findIn<XUL::Toggle>(page, L"inch");
-    mmButton = findIn<XUL::Toggle>(page, L"mm");
+    nameBox = FindControl<XUL::TextBox>(page, L"name");
+    widthBox = FindControl<XUL::FloatTextBox>(page, L"width");
+    heightBox = FindControl<XUL::FloatTextBox>(page, L"height");
+    widthLabel = FindControl<XUL::Label>(page, L"widthLbl");
+    heightLabel = FindControl<XUL::Label>(page, L"heightLbl");
+    inchButton = FindControl<XUL::Toggle>(page, L"inch");
+    mmButton = FindControl<XUL::Toggle>(page, L"mm");
 
     if (GetOption(kUnitOption, Quil::Property("")).wtext() == L"MM") {
         // The page's own step and starting values stay.
@@ -161,8 +157,8 @@ void DlgCustomPaperSizeDetail::CollectUsedPaperNames() {
     const SmartPtr<XUL::GUI> listDialog = page ? page->getParent() : nullptr;
     const SmartPtr<XUL::GUI> preferences = listDialog ? listDialog->getParent() : nullptr;
     const SmartPtr<XUL::Toolkit> toolkit = GetHost()->getToolkit();
-    collectLabels(findIn<XUL::ComboBox>(preferences, L"OriginalPaperSize"), toolkit, L"OPS_", originalSizeNames);
-    collectLabels(findIn<XUL::ComboBox>(preferences, L"PrintPaperSize"), toolkit, L"PPS_", printSizeNames);
+    collectLabels(FindControl<XUL::ComboBox>(preferences, L"OriginalPaperSize"), toolkit, L"OPS_", originalSizeNames);
+    collectLabels(FindControl<XUL::ComboBox>(preferences, L"PrintPaperSize"), toolkit, L"PPS_", printSizeNames);
     const Quil::Property* printer = std::as_const(*GetHost()).getConfig().find("quillnest.printer.name");
     spoolerFormNames = EnumSpoolerFormNames(CustomPaperPrinterKey(printer ? printer->wtext() : std::wstring()));
 }

@@ -1,5 +1,7 @@
 #include <string>
 
+#include "core/controls.h"
+#include "core/list_choice.h"
 #include "others/others_plugin.h"
 #include "quil/strings.h"
 #include "quil/xul/list_data.h"
@@ -24,15 +26,6 @@ std::string checkBoxOfFeature(const std::string& feature) {
     for (const char* prefixed : kPrefixed)
         if (feature == prefixed) return kJobPrefix + feature;
     return feature;
-}
-
-SmartPtr<XUL::DefaultListData> listOf(const SmartPtr<XUL::ComboBox>& box) {
-    return box ? SmartPtr<XUL::DefaultListData>(box->getData()) : SmartPtr<XUL::DefaultListData>();
-}
-
-template <class T>
-SmartPtr<T> findIn(const SmartPtr<XUL::GUI>& gui, const std::string& id) {
-    return gui ? SmartPtr<T>(gui->findControl(Quil::widen(id))) : SmartPtr<T>();
 }
 
 }  // namespace
@@ -61,7 +54,7 @@ void OthersPlugin::OnCheckOptionChanged(ModelSelectionChange& e) {
 }
 
 void OthersPlugin::OnComboBoxChanged(Quil::EventArg<Quil::XUL::ComboBox> e) {
-    auto data = listOf(e.sender);
+    auto data = ListOf(e.sender);
     if (!data || e.index < 0 || static_cast<std::size_t>(e.index) >= data->getCount()) return;
     std::string feature = Quil::narrow(e.sender->getId());
     if (feature == "cmb_DefMenSet") feature = "DefMenuSettings";
@@ -70,7 +63,7 @@ void OthersPlugin::OnComboBoxChanged(Quil::EventArg<Quil::XUL::ComboBox> e) {
 }
 
 void OthersPlugin::OnListOptionChanged(ModelSelectionChange& e) {
-    auto data = listOf(findIn<XUL::ComboBox>(gui, e.feature));
+    auto data = ListOf(FindControl<XUL::ComboBox>(gui, e.feature));
     if (!data) return;
     const std::wstring wanted = e.newOption.wtext();
     for (std::size_t i = 0; i < data->getCount(); ++i) {
@@ -83,7 +76,7 @@ void OthersPlugin::OnListOptionChanged(ModelSelectionChange& e) {
 }
 
 void OthersPlugin::OnDefMenuSettingsChanged(ModelSelectionChange& e) {
-    auto data = listOf(findIn<XUL::ComboBox>(gui, "cmb_DefMenSet"));
+    auto data = ListOf(FindControl<XUL::ComboBox>(gui, "cmb_DefMenSet"));
     // The list is filled while the page is wired; an empty one offers no
     // tab to fall back to.
     if (!data || data->getCount() == 0) return;
@@ -104,7 +97,7 @@ void OthersPlugin::OnDefMenuSettingsChanged(ModelSelectionChange& e) {
 }
 
 void OthersPlugin::OnLetterHeadEnableChanged(ModelEnableChange& e) {
-    auto box = findIn<XUL::CheckBox>(gui, "ePTKWJobLetterHead");
+    auto box = FindControl<XUL::CheckBox>(gui, "ePTKWJobLetterHead");
     if (!box) return;
     SmartPtr<Model> model = uiHost().GetModel();
     box->setEnabled(model->IsOptionEnabled(e.feature, Quil::Property("False")) &&
@@ -112,11 +105,11 @@ void OthersPlugin::OnLetterHeadEnableChanged(ModelEnableChange& e) {
 }
 
 void OthersPlugin::OnNoPrintBlankPagesEnableChanged(ModelEnableChange& e) {
-    if (auto box = findIn<XUL::CheckBox>(gui, "ePTKWJobNoPrintBlankPages")) box->setEnabled(e.enabled);
+    if (auto box = FindControl<XUL::CheckBox>(gui, "ePTKWJobNoPrintBlankPages")) box->setEnabled(e.enabled);
 }
 
 void OthersPlugin::OnResolutionChanged(ModelSelectionChange& e) {
-    if (auto box = findIn<XUL::CheckBox>(gui, "FastPrint")) box->setChecked(e.newOption == "_300dpi");
+    if (auto box = FindControl<XUL::CheckBox>(gui, "FastPrint")) box->setChecked(e.newOption == "_300dpi");
 }
 
 void OthersPlugin::OnFastPrintToggled(Quil::EventArg<Quil::XUL::Toggle> e) {
@@ -128,7 +121,7 @@ void OthersPlugin::OnFastPrintToggled(Quil::EventArg<Quil::XUL::Toggle> e) {
 void OthersPlugin::OnResolutionEnableChanged(ModelEnableChange& e) {
     // Fast print is the 300 dpi choice: without it the box is not offered.
     if (e.option != "_300dpi") return;
-    if (auto box = findIn<XUL::CheckBox>(gui, "FastPrint")) box->setVisible(e.enabled);
+    if (auto box = FindControl<XUL::CheckBox>(gui, "FastPrint")) box->setVisible(e.enabled);
 }
 
 void OthersPlugin::PopulateDefMenuSettings() {

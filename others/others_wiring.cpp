@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/controls.h"
 #include "others/others_plugin.h"
 #include "quil/exception.h"
 
@@ -7,11 +8,6 @@ namespace {
 
 using Quil::SmartPtr;
 namespace XUL = Quil::XUL;
-
-template <class T>
-SmartPtr<T> findIn(const SmartPtr<XUL::GUI>& gui, const char* id) {
-    return gui ? SmartPtr<T>(gui->findControl(id)) : SmartPtr<T>();
-}
 
 }  // namespace
 
@@ -62,18 +58,18 @@ void OthersPlugin::OnGUILoaded(Quil::SmartPtr<Quil::XUL::GUI>) {
     if (configText("UIMode") != "PDC")
         m.EnableChanged("JobSNMPCommunication").connect(this, &OthersPlugin::OnJobSnmpCommunicationEnableChanged);
 
-    if (auto nickName = findIn<XUL::TextBox>(gui, "ePTKWJobAuthentication_NickName")) {
+    if (auto nickName = FindControl<XUL::TextBox>(gui, "ePTKWJobAuthentication_NickName")) {
         textBoxes["ePTKWJobAuthentication_NickName"] = nickName;
         nickName->textChanged.connect(this, &OthersPlugin::OnNickNameTextChanged);
     }
-    if (auto deptCode = findIn<XUL::TextBox>(gui, "DepartmentCode")) {
+    if (auto deptCode = FindControl<XUL::TextBox>(gui, "DepartmentCode")) {
         textBoxes["DepartmentCode"] = deptCode;
         // The box's text is taken over before it is filtered again.
         deptCode->textChanged.connect(this, &OthersPlugin::OnDepartmentCodeTextChanged);
         deptCode->textEdited.connect(this, &OthersPlugin::FilterDeptCodeText);
         deptCode->textChanged.connect(this, &OthersPlugin::FilterDeptCodeText);
     }
-    if (auto deptMask = findIn<XUL::CheckBox>(gui, "chk_deptmask")) {
+    if (auto deptMask = FindControl<XUL::CheckBox>(gui, "chk_deptmask")) {
         checkBoxes["chk_deptmask"] = deptMask;
         deptMask->toggled.connect(this, &OthersPlugin::OnOptionCheckBoxToggled);
     }
@@ -81,7 +77,7 @@ void OthersPlugin::OnGUILoaded(Quil::SmartPtr<Quil::XUL::GUI>) {
     ApplyLdapRowRule();
 
     for (const char* id : {"ePTKWJobTonerSave", "ePTKWJobNoPrintBlankPages", "ePTKWJobLetterHead"}) {
-        auto box = findIn<XUL::CheckBox>(gui, id);
+        auto box = FindControl<XUL::CheckBox>(gui, id);
         if (!box) continue;
         checkBoxes[id] = box;
         if (std::string(id) == "ePTKWJobLetterHead") {
@@ -94,56 +90,56 @@ void OthersPlugin::OnGUILoaded(Quil::SmartPtr<Quil::XUL::GUI>) {
         }
         box->toggled.connect(this, &OthersPlugin::OnOptionCheckBoxToggled);
     }
-    if (auto fastPrint = findIn<XUL::CheckBox>(gui, "FastPrint")) {
+    if (auto fastPrint = FindControl<XUL::CheckBox>(gui, "FastPrint")) {
         checkBoxes["FastPrint"] = fastPrint;
         fastPrint->toggled.connect(this, &OthersPlugin::OnFastPrintToggled);
     }
 
-    snmpSettingsButton = findIn<XUL::Button>(gui, "but_othSnmpSet");
+    snmpSettingsButton = FindControl<XUL::Button>(gui, "but_othSnmpSet");
     if (snmpSettingsButton) {
         snmpSettingsButton->clicked.connect(this, &OthersPlugin::OnSnmpSettingsButton);
         snmpControls["but_othSnmpSet"] = snmpSettingsButton;
     }
-    customPaperButton = findIn<XUL::Button>(gui, "but_CusPapSiz");
+    customPaperButton = FindControl<XUL::Button>(gui, "but_CusPapSiz");
     if (customPaperButton) customPaperButton->clicked.connect(this, &OthersPlugin::OnCustomPaperSizeClicked);
-    importButton = findIn<XUL::Button>(gui, "Import");
+    importButton = FindControl<XUL::Button>(gui, "Import");
     if (importButton) importButton->clicked.connect(this, &OthersPlugin::OnImportClicked);
-    exportButton = findIn<XUL::Button>(gui, "Export");
+    exportButton = FindControl<XUL::Button>(gui, "Export");
     if (exportButton) exportButton->clicked.connect(this, &OthersPlugin::OnExportClicked);
 
-    if (auto restoreAll = findIn<XUL::Button>(gui, "but_ResAllDef")) {
+    if (auto restoreAll = FindControl<XUL::Button>(gui, "but_ResAllDef")) {
         buttons["but_ResAllDef"] = restoreAll;
         // In front of every other tab's slot, so that declining the
         // confirmation stops the restore before any of them runs.
         restoreAll->clicked.connectFront(this, &OthersPlugin::OnRestoreAllDefaultsClicked);
     }
-    if (auto versionInfo = findIn<XUL::Button>(gui, "but_VerInf")) {
+    if (auto versionInfo = FindControl<XUL::Button>(gui, "but_VerInf")) {
         buttons["but_VerInf"] = versionInfo;
         versionInfo->clicked.connect(this, &OthersPlugin::OnVersionInfoClicked);
     }
-    if (auto selectOutput = findIn<XUL::Button>(gui, "but_selectOutMfp")) buttons["but_selectOutMfp"] = selectOutput;
-    if (auto addPrinter = findIn<XUL::Button>(gui, "but_addPrinter")) {
+    if (auto selectOutput = FindControl<XUL::Button>(gui, "but_selectOutMfp")) buttons["but_selectOutMfp"] = selectOutput;
+    if (auto addPrinter = FindControl<XUL::Button>(gui, "but_addPrinter")) {
         buttons["but_addPrinter"] = addPrinter;
         addPrinter->disable();
     }
 
-    if (auto defMenu = findIn<XUL::ComboBox>(gui, "cmb_DefMenSet")) {
+    if (auto defMenu = FindControl<XUL::ComboBox>(gui, "cmb_DefMenSet")) {
         comboBoxes["cmb_DefMenSet"] = defMenu;
         defMenu->selectionChanged.connect(this, &OthersPlugin::OnComboBoxChanged);
     }
-    if (auto deviceLink = findIn<XUL::Label>(gui, "txtlnk_DeckVis")) {
+    if (auto deviceLink = FindControl<XUL::Label>(gui, "txtlnk_DeckVis")) {
         deviceLink->clicked.connect(this, &OthersPlugin::OnDeckVistaLinkClicked);
         links["txtlnk_DeckVis"] = deviceLink;
     }
 
-    if (auto page = findIn<XUL::TabPage>(gui, "tab_others")) {
+    if (auto page = FindControl<XUL::TabPage>(gui, "tab_others")) {
         page->preAccept.connect(this, &OthersPlugin::OnPreAccept);
         page->shown.connect(this, &OthersPlugin::OnVisible);
     }
     if (SmartPtr<XUL::TabPanel> panel{gui->getRootElement()})
         panel->selectionChanged.connect(this, &OthersPlugin::OnTabSelected);
 
-    auto snmpBox = findIn<XUL::CheckBox>(gui, "ePTKWJobSNMPCommunication");
+    auto snmpBox = FindControl<XUL::CheckBox>(gui, "ePTKWJobSNMPCommunication");
     if (snmpBox) snmpControls["ePTKWJobSNMPCommunication"] = snmpBox;
     ApplySnmpDefault();
     if (snmpBox) snmpBox->toggled.connect(this, &OthersPlugin::OnSnmpCommunicationToggled);
@@ -151,8 +147,8 @@ void OthersPlugin::OnGUILoaded(Quil::SmartPtr<Quil::XUL::GUI>) {
     PopulateDefMenuSettings();
     PopulateLdapServers();
 
-    auto idPrintButton = findIn<XUL::Button>(gui, "but_IDPrint");
-    auto idPrintBox = findIn<XUL::CheckBox>(gui, "IDPrintEnable");
+    auto idPrintButton = FindControl<XUL::Button>(gui, "but_IDPrint");
+    auto idPrintBox = FindControl<XUL::CheckBox>(gui, "IDPrintEnable");
     if (idPrintButton) buttons["but_IDPrint"] = idPrintButton;
     if (idPrintBox) checkBoxes["IDPrintEnable"] = idPrintBox;
     const std::string idPrint = configText("quillnest.supportss.enable");
@@ -167,8 +163,8 @@ void OthersPlugin::OnGUILoaded(Quil::SmartPtr<Quil::XUL::GUI>) {
         if (idPrintBox) idPrintBox->setVisible(false);
     }
 
-    auto retention = findIn<XUL::ComboBox>(gui, "JobRetentionPeriod");
-    auto retentionLabel = findIn<XUL::Label>(gui, "lbl_JobRetentionPeriod");
+    auto retention = FindControl<XUL::ComboBox>(gui, "JobRetentionPeriod");
+    auto retentionLabel = FindControl<XUL::Label>(gui, "lbl_JobRetentionPeriod");
     if (retention) comboBoxes["JobRetentionPeriod"] = retention;
     // An XPS job cannot be kept on the device.
     if (configText("quillnest.driver.JobRetentionSupport") == "1" && m.GetOption("OutputPDL").text() != "XPS") {

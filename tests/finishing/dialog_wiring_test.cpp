@@ -2,10 +2,45 @@
 // signal reaches, appended after the tabs' own slots.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 #include "dialog_fixture.h"
 #include "finishing/booklet_dialog.h"
 #include "finishing/margins_dialog.h"
+#include "support/handler_names.h"
 #include "support/test_cases.h"
+
+// The dialogs' handlers the tests compare, by name; gtest looks for a printer
+// in the namespace of the class of a member pointer.
+namespace Quil::XUL {
+const std::vector<NamedHandler> kBookletHandlers = {
+    NAMED_HANDLER(BookletDialog, OnAccept), NAMED_HANDLER(BookletDialog, OnCancel),
+    NAMED_HANDLER(BookletDialog, OnCenterMarginEdited), NAMED_HANDLER(BookletDialog, OnCenterMarginValueChanged),
+    NAMED_HANDLER(BookletDialog, OnDefaultClicked), NAMED_HANDLER(BookletDialog, OnFoldingEnableChanged),
+    NAMED_HANDLER(BookletDialog, OnFoldingToggled), NAMED_HANDLER(BookletDialog, OnMarginUnitChanged),
+    NAMED_HANDLER(BookletDialog, OnModelSelectionChanged), NAMED_HANDLER(BookletDialog, OnOuterMarginEdited),
+    NAMED_HANDLER(BookletDialog, OnOuterMarginValueChanged), NAMED_HANDLER(BookletDialog, OnOutputLayoutChanged),
+    NAMED_HANDLER(BookletDialog, OnPageOrderToggled), NAMED_HANDLER(BookletDialog, OnSetDefaults),
+    NAMED_HANDLER(BookletDialog, OnStapleCenterToggled), NAMED_HANDLER(BookletDialog, OnStapleEnableChanged),
+    NAMED_HANDLER(BookletDialog, OnUnitToggled), NAMED_HANDLER(BookletDialog, OnWithoutCenterMarginToggled),
+};
+template <class Arg>
+void PrintTo(void (BookletDialog::*h)(Arg), std::ostream* os) {
+    PrintHandler(kBookletHandlers, h, os);
+}
+}  // namespace Quil::XUL
+
+const std::vector<NamedHandler> kMarginsHandlers = {
+    NAMED_HANDLER(MarginsDialog, OnAccept), NAMED_HANDLER(MarginsDialog, OnCancel),
+    NAMED_HANDLER(MarginsDialog, OnCustomMarginUnitChanged), NAMED_HANDLER(MarginsDialog, OnDefaultClicked),
+    NAMED_HANDLER(MarginsDialog, OnExtendPrintAreaChanged), NAMED_HANDLER(MarginsDialog, OnMarginChanged),
+    NAMED_HANDLER(MarginsDialog, OnMarginTextInput), NAMED_HANDLER(MarginsDialog, OnUnitToggled),
+};
+template <class Arg>
+void PrintTo(void (MarginsDialog::*h)(Arg), std::ostream* os) {
+    PrintHandler(kMarginsHandlers, h, os);
+}
 
 namespace finishing_test {
 namespace {

@@ -12,44 +12,54 @@ const wchar_t kFinishingPage[] = L"chrome://base/content/tab_finishing.xul";
 // ---------------------------------------------------------------- activation
 
 struct ModeCase {
+    const char* name;
     const char* mode;  // null: no "UIMode" at all
     bool wired;
 };
+CASE_PRINTS_ITS_NAME(ModeCase)
 
-TEST_F(FinishingTab, AttachGUILoadsTheTabOnlyInTheEditingModes) {
-    const ModeCase cases[] = {
-        {"DocProp", true}, {"PDC", true}, {"PrePrint", false}, {"docprop", false}, {"DocProp ", false},
-        {"", false},       {nullptr, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode ? c.mode : "(none)");
-        gui = XUL::GUI::create(toolkit);
-        gui->addOverlay(kMainPage);
-        host->getConfig().remove("UIMode");
-        if (c.mode) host->getConfig()["UIMode"] = c.mode;
-        auto p = makeFinishing();
-        p->AttachGUI(gui);
-        if (c.wired) {
-            EXPECT_EQ(p->gui.get(), gui.get());
-            EXPECT_EQ(gui->getPages(), (std::vector<std::wstring>{kMainPage, kFinishingPage}));
-            EXPECT_EQ(gui->loaded.slotCount(), 1u);
-        } else {
-            EXPECT_EQ(p->gui.get(), nullptr);
-            EXPECT_EQ(gui->getPages(), (std::vector<std::wstring>{kMainPage}));
-            EXPECT_EQ(gui->loaded.slotCount(), 0u);
-        }
-        // The PrintTicket side answers in every state.
-        Quil::Properties none;
-        auto ticket = p->ConvertToPrintTicket(none, 1);
-        ASSERT_TRUE(ticket);
-        EXPECT_EQ(ticket->getQualifiedName(), "psk:PrintTicket");
-        gui->notifyLoaded();
-        EXPECT_EQ(model().SelectionChanged("Nin1").slotCount(), c.wired ? 5u : 0u);
-        p = nullptr;
+const ModeCase kModeCases[] = {
+    {"DocProp", "DocProp", true},
+    {"PDC", "PDC", true},
+    {"PrePrint", "PrePrint", false},
+    {"letter case differs", "docprop", false},
+    {"a blank after", "DocProp ", false},
+    {"empty", "", false},
+    {"no mode", nullptr, false},
+};
+
+using FinishingMode = WithCases<FinishingTab, ModeCase>;
+
+TEST_P(FinishingMode, AttachGUILoadsTheTabOnlyInTheEditingModes) {
+    const ModeCase& c = GetParam();
+    gui = XUL::GUI::create(toolkit);
+    gui->addOverlay(kMainPage);
+    host->getConfig().remove("UIMode");
+    if (c.mode) host->getConfig()["UIMode"] = c.mode;
+    auto p = makeFinishing();
+    p->AttachGUI(gui);
+    if (c.wired) {
+        EXPECT_EQ(p->gui.get(), gui.get());
+        EXPECT_EQ(gui->getPages(), (std::vector<std::wstring>{kMainPage, kFinishingPage}));
+        EXPECT_EQ(gui->loaded.slotCount(), 1u);
+    } else {
+        EXPECT_EQ(p->gui.get(), nullptr);
+        EXPECT_EQ(gui->getPages(), (std::vector<std::wstring>{kMainPage}));
         EXPECT_EQ(gui->loaded.slotCount(), 0u);
-        EXPECT_EQ(model().SelectionChanged("Nin1").slotCount(), 0u);
     }
+    // The PrintTicket side answers in every state.
+    Quil::Properties none;
+    auto ticket = p->ConvertToPrintTicket(none, 1);
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(ticket->getQualifiedName(), "psk:PrintTicket");
+    gui->notifyLoaded();
+    EXPECT_EQ(model().SelectionChanged("Nin1").slotCount(), c.wired ? 5u : 0u);
+    p = nullptr;
+    EXPECT_EQ(gui->loaded.slotCount(), 0u);
+    EXPECT_EQ(model().SelectionChanged("Nin1").slotCount(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FinishingMode, ::testing::ValuesIn(kModeCases), CaseName<ModeCase>);
 
 TEST_F(FinishingTab, ASecondAttachInAnEditingModeKeepsOnlyTheNewGUI) {
     auto first = XUL::GUI::create(toolkit);
@@ -356,24 +366,33 @@ struct FindCase {
     std::wstring value;
     int expected;
 };
+CASE_PRINTS_ITS_NAME(FindCase)
 
-TEST_F(FinishingTab, FindListItemGivesTheFirstExactMatch) {
-    const FindCase cases[] = {
-        {"empty list", {}, L"Booklet", -1},
-        {"first item", {L"None", L"Booklet"}, L"None", 0},
-        {"last item", {L"None", L"LongEdge", L"Booklet"}, L"Booklet", 2},
-        {"letter case differs", {L"None", L"booklet", L"BOOKLET"}, L"Booklet", -1},
-        {"only a prefix", {L"Booklet"}, L"Book", -1},
-        {"longer value", {L"Book"}, L"Booklet", -1},
-        {"two items of that value", {L"None", L"Saddle", L"Saddle"}, L"Saddle", 1},
-        {"empty value", {L"None", L""}, L"", 1},
-    };
+const FindCase kFindCases[] = {
+    {"empty list", {}, L"Booklet", -1},
+    {"first item", {L"None", L"Booklet"}, L"None", 0},
+    {"last item", {L"None", L"LongEdge", L"Booklet"}, L"Booklet", 2},
+    {"letter case differs", {L"None", L"booklet", L"BOOKLET"}, L"Booklet", -1},
+    {"only a prefix", {L"Booklet"}, L"Book", -1},
+    {"longer value", {L"Book"}, L"Booklet", -1},
+    {"two items of that value", {L"None", L"Saddle", L"Saddle"}, L"Saddle", 1},
+    {"empty value", {L"None", L""}, L"", 1},
+};
+
+using FindItem = WithCases<FinishingTab, FindCase>;
+
+TEST_P(FindItem, FindListItemGivesTheFirstExactMatch) {
+    const FindCase& c = GetParam();
     plugin = makeFinishing();
-    for (const auto& c : cases) {
-        auto data = Quil::makeObject<XUL::DefaultListData>();
-        for (const auto& v : c.items) data->pushBack(L"label", v);
-        EXPECT_EQ(plugin->FindListItem(c.value, data), c.expected) << c.name;
-    }
+    auto data = Quil::makeObject<XUL::DefaultListData>();
+    for (const auto& v : c.items) data->pushBack(L"label", v);
+    EXPECT_EQ(plugin->FindListItem(c.value, data), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FindItem, ::testing::ValuesIn(kFindCases), CaseName<FindCase>);
+
+TEST_F(FinishingTab, FindListItemInNoListGivesNone) {
+    plugin = makeFinishing();
     EXPECT_EQ(plugin->FindListItem(L"None", nullptr), -1);
 }
 

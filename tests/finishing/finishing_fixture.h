@@ -20,6 +20,7 @@
 #include "finishing/finishing_plugin.h"
 #include "quil/strings.h"
 #include "quil/xul/user_agent.h"
+#include "support/handler_names.h"
 #include "support/plugin_fixture.h"
 
 namespace finishing_test {
@@ -65,66 +66,44 @@ inline std::string pageWithout(const std::vector<std::string>& ids) {
 }
 
 // The names of the Finishing handlers a signal can call.
-#define FINISHING_HANDLER(name) {&XUL::FinishingPlugin::name, #name}
 template <class Arg>
 using Handler = void (XUL::FinishingPlugin::*)(Arg);
 
-inline const char* handlerName(Handler<ModelSelectionChange&> h) {
-    const std::pair<Handler<ModelSelectionChange&>, const char*> known[] = {
-        FINISHING_HANDLER(OnListOptionChanged),     FINISHING_HANDLER(UpdateSaddleStitchImage),
-        FINISHING_HANDLER(On2SidePrintingChanged),  FINISHING_HANDLER(OnNin1Changed),
-        FINISHING_HANDLER(OnNin1BorderChanged),     FINISHING_HANDLER(OnPosterPrintChanged),
-        FINISHING_HANDLER(OnCustomMarginChanged),   FINISHING_HANDLER(OnRealOrientationChanged),
-        FINISHING_HANDLER(UpdateDuplexItemImages),  FINISHING_HANDLER(UpdateNupImages),
-        FINISHING_HANDLER(SyncPosterPrintRadios),
-    };
-    for (const auto& [handler, name] : known)
-        if (handler == h) return name;
-    return "?";
+inline const std::vector<NamedHandler> kFinishingHandlers = {
+    NAMED_HANDLER(XUL::FinishingPlugin, OnListOptionChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, UpdateSaddleStitchImage),
+    NAMED_HANDLER(XUL::FinishingPlugin, On2SidePrintingChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnNin1Changed), NAMED_HANDLER(XUL::FinishingPlugin, OnNin1BorderChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnPosterPrintChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnCustomMarginChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnRealOrientationChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, UpdateDuplexItemImages),
+    NAMED_HANDLER(XUL::FinishingPlugin, UpdateNupImages),
+    NAMED_HANDLER(XUL::FinishingPlugin, SyncPosterPrintRadios),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnListOptionEnableChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnFoldingEnableChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnNin1DirectionEnableChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnPosterPrintEnableChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnCustomMarginEnableChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnPosterSizeEnableChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnListSelectionChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, On2SidePrintingListChanged),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnBookletDetailsClicked),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnCustomMarginClicked),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnPosterPrintButton),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnLeftBoxDefaults),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnRestoreAllDefaultsClicked),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnNin1BorderToggled),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnCustomMarginToggled),
+    NAMED_HANDLER(XUL::FinishingPlugin, OnPosterPrintToggled), NAMED_HANDLER(XUL::FinishingPlugin, OnTabSelected),
+};
+
+template <class Arg>
+std::string handlerName(Handler<Arg> h) {
+    std::ostringstream name;
+    PrintHandler(kFinishingHandlers, h, &name);
+    return name.str();
 }
-inline const char* handlerName(Handler<ModelEnableChange&> h) {
-    const std::pair<Handler<ModelEnableChange&>, const char*> known[] = {
-        FINISHING_HANDLER(OnListOptionEnableChanged),    FINISHING_HANDLER(OnFoldingEnableChanged),
-        FINISHING_HANDLER(OnNin1DirectionEnableChanged), FINISHING_HANDLER(OnPosterPrintEnableChanged),
-        FINISHING_HANDLER(OnCustomMarginEnableChanged),  FINISHING_HANDLER(OnPosterSizeEnableChanged),
-    };
-    for (const auto& [handler, name] : known)
-        if (handler == h) return name;
-    return "?";
-}
-inline const char* handlerName(Handler<XUL::ListBoxEventArg> h) {
-    const std::pair<Handler<XUL::ListBoxEventArg>, const char*> known[] = {
-        FINISHING_HANDLER(OnListSelectionChanged),
-        FINISHING_HANDLER(On2SidePrintingListChanged),
-    };
-    for (const auto& [handler, name] : known)
-        if (handler == h) return name;
-    return "?";
-}
-inline const char* handlerName(Handler<Quil::EventArg<XUL::Button>> h) {
-    const std::pair<Handler<Quil::EventArg<XUL::Button>>, const char*> known[] = {
-        FINISHING_HANDLER(OnBookletDetailsClicked), FINISHING_HANDLER(OnCustomMarginClicked),
-        FINISHING_HANDLER(OnPosterPrintButton),     FINISHING_HANDLER(OnLeftBoxDefaults),
-        FINISHING_HANDLER(OnRestoreAllDefaultsClicked),
-    };
-    for (const auto& [handler, name] : known)
-        if (handler == h) return name;
-    return "?";
-}
-inline const char* handlerName(Handler<Quil::EventArg<XUL::Toggle>> h) {
-    const std::pair<Handler<Quil::EventArg<XUL::Toggle>>, const char*> known[] = {
-        FINISHING_HANDLER(OnNin1BorderToggled),
-        FINISHING_HANDLER(OnCustomMarginToggled),
-        FINISHING_HANDLER(OnPosterPrintToggled),
-    };
-    for (const auto& [handler, name] : known)
-        if (handler == h) return name;
-    return "?";
-}
-inline const char* handlerName(Handler<Quil::EventArg<XUL::TabPanel>> h) {
-    return h == &XUL::FinishingPlugin::OnTabSelected ? "OnTabSelected" : "?";
-}
-#undef FINISHING_HANDLER
 
 // A signal's slots in calling order: the Finishing handler's name, "basic"
 // for a slot of the Basic tab, "other" for anyone else's.

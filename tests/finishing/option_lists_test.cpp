@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "finishing_fixture.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -118,43 +119,48 @@ struct PermissionCase {
     std::vector<int> statesBefore, statesAfter;
     std::size_t selectedAfter;
 };
+CASE_PRINTS_ITS_NAME(PermissionCase)
 
-TEST_F(OptionLists, APermissionChangeSetsTheFirstMatchingItemAndMovesOnlyItsOwnSelection) {
-    using V = std::vector<int>;
-    const std::size_t none = XUL::ListData::npos;
-    const PermissionCase cases[] = {
-        {"forbidden while selected", "_2Holes", false, 1, V{0, 0, 0, 0, 0}, V{0, 1, 0, 0, 0}, 0},
-        {"forbidden while another is selected", "_2Holes", false, 2, V{0, 0, 0, 0, 0}, V{0, 1, 0, 0, 0}, 2},
-        {"forbidden with nothing selected", "_2Holes", false, none, V{0, 0, 0, 0, 0}, V{0, 1, 0, 0, 0}, none},
-        {"first item forbidden while selected", "None", false, 0, V{0, 0, 0, 0, 0}, V{1, 0, 0, 0, 0}, 0},
-        {"allowed again while selected", "_2Holes", true, 1, V{0, 1, 0, 0, 0}, V{0, 0, 0, 0, 0}, 1},
-        {"hidden and selected: nothing moves", "_2Holes", false, 1, V{0, 2, 0, 0, 0}, V{0, 2, 0, 0, 0}, 1},
-        {"hidden stays hidden when allowed", "_2Holes", true, 1, V{0, 2, 0, 0, 0}, V{0, 2, 0, 0, 0}, 1},
-        {"only the first of two items", "_3Holes", false, 4, V{0, 0, 0, 0, 0}, V{0, 0, 1, 0, 0}, 4},
-        {"first of two selected", "_3Holes", false, 2, V{0, 0, 0, 0, 1}, V{0, 0, 1, 0, 1}, 0},
-        {"letter case differs", "_2holes", false, 1, V{0, 0, 0, 0, 0}, V{0, 0, 0, 0, 0}, 1},
-        {"no such item", "_5Holes", false, 1, V{0, 0, 0, 0, 0}, V{0, 0, 0, 0, 0}, 1},
-    };
+using Items = std::vector<int>;
+constexpr std::size_t kNone = XUL::ListData::npos;
+
+const PermissionCase kPermissionCases[] = {
+    {"forbidden while selected", "_2Holes", false, 1, Items{0, 0, 0, 0, 0}, Items{0, 1, 0, 0, 0}, 0},
+    {"forbidden while another is selected", "_2Holes", false, 2, Items{0, 0, 0, 0, 0}, Items{0, 1, 0, 0, 0}, 2},
+    {"forbidden with nothing selected", "_2Holes", false, kNone, Items{0, 0, 0, 0, 0}, Items{0, 1, 0, 0, 0}, kNone},
+    {"first item forbidden while selected", "None", false, 0, Items{0, 0, 0, 0, 0}, Items{1, 0, 0, 0, 0}, 0},
+    {"allowed again while selected", "_2Holes", true, 1, Items{0, 1, 0, 0, 0}, Items{0, 0, 0, 0, 0}, 1},
+    {"hidden and selected: nothing moves", "_2Holes", false, 1, Items{0, 2, 0, 0, 0}, Items{0, 2, 0, 0, 0}, 1},
+    {"hidden stays hidden when allowed", "_2Holes", true, 1, Items{0, 2, 0, 0, 0}, Items{0, 2, 0, 0, 0}, 1},
+    {"only the first of two items", "_3Holes", false, 4, Items{0, 0, 0, 0, 0}, Items{0, 0, 1, 0, 0}, 4},
+    {"first of two selected", "_3Holes", false, 2, Items{0, 0, 0, 0, 1}, Items{0, 0, 1, 0, 1}, 0},
+    {"letter case differs", "_2holes", false, 1, Items{0, 0, 0, 0, 0}, Items{0, 0, 0, 0, 0}, 1},
+    {"no such item", "_5Holes", false, 1, Items{0, 0, 0, 0, 0}, Items{0, 0, 0, 0, 0}, 1},
+};
+
+using Permission = WithCases<OptionLists, PermissionCase>;
+
+TEST_P(Permission, APermissionChangeSetsTheFirstMatchingItemAndMovesOnlyItsOwnSelection) {
+    const PermissionCase& c = GetParam();
     XUL::DefaultListData& data = list("HolePunch");
     data.pushBack(L"again", L"_3Holes");
     Probe after;
     model().EnableChanged("HolePunch").connect(&after, &Probe::permissionChanged);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (std::size_t i = 0; i < data.getCount(); ++i) data.setState(i, c.statesBefore[i]);
-        data.select(c.selectedBefore);
-        const int calls = after.permissionCalls;
-        ModelEnableChange e{"HolePunch", Quil::Property(c.option), c.enabled};
-        model().EnableChanged("HolePunch").emit(e);
-        std::vector<int> states;
-        for (std::size_t i = 0; i < data.getCount(); ++i) states.push_back(data.getItem(i).getState());
-        EXPECT_EQ(states, c.statesAfter);
-        EXPECT_EQ(data.getSelectedIndex(), c.selectedAfter);
-        EXPECT_EQ(after.permissionCalls, calls + 1);
-    }
+    for (std::size_t i = 0; i < data.getCount(); ++i) data.setState(i, c.statesBefore[i]);
+    data.select(c.selectedBefore);
+    const int calls = after.permissionCalls;
+    ModelEnableChange e{"HolePunch", Quil::Property(c.option), c.enabled};
+    model().EnableChanged("HolePunch").emit(e);
+    std::vector<int> states;
+    for (std::size_t i = 0; i < data.getCount(); ++i) states.push_back(data.getItem(i).getState());
+    EXPECT_EQ(states, c.statesAfter);
+    EXPECT_EQ(data.getSelectedIndex(), c.selectedAfter);
+    EXPECT_EQ(after.permissionCalls, calls + 1);
     EXPECT_TRUE(applied().empty());
     EXPECT_EQ(model().GetOption("HolePunch").text(), "None");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Permission, ::testing::ValuesIn(kPermissionCases), CaseName<PermissionCase>);
 
 TEST_F(OptionLists, BookletPermissionsGreyTheNupItemsAndAllowSaddleStitching) {
     set("_2SidePrinting", "Booklet");
@@ -188,29 +194,34 @@ TEST_F(OptionLists, ForbiddenDirectionsAreHiddenAndAllowedOnesShown) {
 }
 
 struct DirectionCase {
+    const char* name;
     const char* option;
     bool enabled;
     int stateBefore, stateAfter;  // of the item "L2R"
 };
+CASE_PRINTS_ITS_NAME(DirectionCase)
 
-TEST_F(OptionLists, DirectionPermissionsOfNoneAreIgnored) {
+const DirectionCase kDirectionCases[] = {
+    {"None allowed", "None", true, XUL::ItemHidden, XUL::ItemHidden},
+    {"L2R allowed", "L2R", true, XUL::ItemUnavailable, XUL::ItemNormal},
+    {"L2R forbidden", "L2R", false, XUL::ItemUnavailable, XUL::ItemHidden},
+};
+
+using DirectionPermission = WithCases<OptionLists, DirectionCase>;
+
+TEST_P(DirectionPermission, DirectionPermissionsOfNoneAreIgnored) {
+    const DirectionCase& c = GetParam();
     Probe after;
     model().EnableChanged("Nin1Direction").connect(&after, &Probe::permissionChanged);
-    const DirectionCase cases[] = {
-        {"None", true, XUL::ItemHidden, XUL::ItemHidden},
-        {"L2R", true, XUL::ItemUnavailable, XUL::ItemNormal},
-        {"L2R", false, XUL::ItemUnavailable, XUL::ItemHidden},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.option);
-        list("Nin1Direction").getItem(L"L2R").setState(c.stateBefore);
-        const int before = after.permissionCalls;
-        ModelEnableChange e{"Nin1Direction", Quil::Property(c.option), c.enabled};
-        EXPECT_NO_THROW(model().EnableChanged("Nin1Direction").emit(e));
-        EXPECT_EQ(state("Nin1Direction", "L2R"), c.stateAfter);
-        EXPECT_EQ(after.permissionCalls, before + 1);  // the slots after this one still run
-    }
+    list("Nin1Direction").getItem(L"L2R").setState(c.stateBefore);
+    const int before = after.permissionCalls;
+    ModelEnableChange e{"Nin1Direction", Quil::Property(c.option), c.enabled};
+    EXPECT_NO_THROW(model().EnableChanged("Nin1Direction").emit(e));
+    EXPECT_EQ(state("Nin1Direction", "L2R"), c.stateAfter);
+    EXPECT_EQ(after.permissionCalls, before + 1);  // the slots after this one still run
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DirectionPermission, ::testing::ValuesIn(kDirectionCases), CaseName<DirectionCase>);
 
 // A direction the list lacks is no item to show or hide: the missing key
 // leaves the handler, and the emission with it.
@@ -284,42 +295,46 @@ struct BookletCase {
     const char* modelSelection;
     const char* fittedTo;  // null: no paper transition
 };
+CASE_PRINTS_ITS_NAME(BookletCase)
 
-TEST_F(OptionLists, ChoosingBookletFitsThePaperFirst) {
-    const BookletCase cases[] = {
-        {"unlisted paper", "Postcard", "Postcard", "Postcard", "EX-PERO", "A4"},
-        {"unlisted paper, output follows the original", "EnvelopeDL", "Original", "EnvelopeDL", "EX-PERO", "A4"},
-        {"listed paper, output follows the original", "Letter", "Original", "Legal", "EX-PERO", "Legal"},
-        {"listed paper, explicit output", "Letter", "A4", "Legal", "EX-PERO", nullptr},
-        {"last listed name", "Custom", "Original", "Custom", "EX-PERO", "Custom"},
-        {"listed name in another letter case", "letter", "A4", "A5", "EX-PERO", "A4"},
-        {"tab stock is not listed", "A4Tab", "A4Tab", "A4", "EX-PERO", "A4"},
-        {"Tarvu takes every paper as it is", "Postcard", "Original", "A5", "Tarvu", "A5"},
-        {"Tarvu, explicit output", "Postcard", "A3", "A5", "Tarvu", nullptr},
-        {"Brammeer, explicit output", "EnvelopeDL", "EnvelopeDL", "A4", "Brammeer", nullptr},
-        {"Brammeer, output follows the original", "EnvelopeDL", "Original", "B5", "Brammeer", "B5"},
-        {"a name that only begins like a model", "Postcard", "Original", "A5", "Tarvu2", "A4"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        set("_2SidePrinting", "None");
-        store("ModelSelection", c.modelSelection);
-        set("PrintPaperSize", c.printPaperSize);
-        set("OriginalPaperSize", c.originalPaperSize);
-        // A sheet that its sizes would not make, as a ticket may leave it.
-        store("PaperSize", c.paperSize);
-        host->clearTransitionLog();
+const BookletCase kBookletCases[] = {
+    {"unlisted paper", "Postcard", "Postcard", "Postcard", "EX-PERO", "A4"},
+    {"unlisted paper, output follows the original", "EnvelopeDL", "Original", "EnvelopeDL", "EX-PERO", "A4"},
+    {"listed paper, output follows the original", "Letter", "Original", "Legal", "EX-PERO", "Legal"},
+    {"listed paper, explicit output", "Letter", "A4", "Legal", "EX-PERO", nullptr},
+    {"last listed name", "Custom", "Original", "Custom", "EX-PERO", "Custom"},
+    {"listed name in another letter case", "letter", "A4", "A5", "EX-PERO", "A4"},
+    {"tab stock is not listed", "A4Tab", "A4Tab", "A4", "EX-PERO", "A4"},
+    {"Tarvu takes every paper as it is", "Postcard", "Original", "A5", "Tarvu", "A5"},
+    {"Tarvu, explicit output", "Postcard", "A3", "A5", "Tarvu", nullptr},
+    {"Brammeer, explicit output", "EnvelopeDL", "EnvelopeDL", "A4", "Brammeer", nullptr},
+    {"Brammeer, output follows the original", "EnvelopeDL", "Original", "B5", "Brammeer", "B5"},
+    {"a name that only begins like a model", "Postcard", "Original", "A5", "Tarvu2", "A4"},
+};
 
-        user().choose(L"_2SidePrinting", L"Booklet");
+using BookletPaper = WithCases<OptionLists, BookletCase>;
 
-        std::vector<Pairs> expected;
-        if (c.fittedTo) expected.push_back({{"PrintPaperSize", c.fittedTo}, {"PaperSize", c.fittedTo}});
-        expected.push_back({{"_2SidePrinting", "Booklet"}});
-        EXPECT_EQ(applied(), expected);
-        EXPECT_EQ(model().GetOption("_2SidePrinting").text(), "Booklet");
-        EXPECT_EQ(model().GetOption("PaperSize").text(), c.fittedTo ? c.fittedTo : c.paperSize);
-    }
+TEST_P(BookletPaper, ChoosingBookletFitsThePaperFirst) {
+    const BookletCase& c = GetParam();
+    set("_2SidePrinting", "None");
+    store("ModelSelection", c.modelSelection);
+    set("PrintPaperSize", c.printPaperSize);
+    set("OriginalPaperSize", c.originalPaperSize);
+    // A sheet that its sizes would not make, as a ticket may leave it.
+    store("PaperSize", c.paperSize);
+    host->clearTransitionLog();
+
+    user().choose(L"_2SidePrinting", L"Booklet");
+
+    std::vector<Pairs> expected;
+    if (c.fittedTo) expected.push_back({{"PrintPaperSize", c.fittedTo}, {"PaperSize", c.fittedTo}});
+    expected.push_back({{"_2SidePrinting", "Booklet"}});
+    EXPECT_EQ(applied(), expected);
+    EXPECT_EQ(model().GetOption("_2SidePrinting").text(), "Booklet");
+    EXPECT_EQ(model().GetOption("PaperSize").text(), c.fittedTo ? c.fittedTo : c.paperSize);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BookletPaper, ::testing::ValuesIn(kBookletCases), CaseName<BookletCase>);
 
 // Each booklet paper name, whole and in its own letter case, keeps an
 // explicitly chosen output paper; anything else makes the booklet on A4.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "finishing_fixture.h"
+#include "support/test_cases.h"
 
 namespace finishing_test {
 namespace {
@@ -103,35 +104,50 @@ TEST_F(SignalOrder, FinishingSlotsOfASharedFeatureRunBetweenTheTabsWiredBeforeAn
 }
 
 struct SharedCase {
-    const char* feature;
+    const char* name;  // the feature
     Names finishing;
 };
+CASE_PRINTS_ITS_NAME(SharedCase)
+
+const SharedCase kSharedCases[] = {
+    {"Nin1",
+     {"UpdateSaddleStitchImage", "OnListOptionChanged", "OnNin1Changed", "UpdateDuplexItemImages", "UpdateNupImages"}},
+    {"_2SidePrinting", {"UpdateSaddleStitchImage", "OnListOptionChanged", "On2SidePrintingChanged"}},
+    {"Orientation", {"UpdateSaddleStitchImage", "UpdateNupImages"}},
+};
+
+// A signal's slots without the markers' (between the tabs and at the end).
+template <class Arg>
+Names tabSlotNames(const Quil::Signal<Arg>& signal) {
+    Names names = slotNames(signal);
+    names.erase(std::remove(names.begin(), names.end(), "other"), names.end());
+    return names;
+}
+
+using SharedSignal = WithCases<SignalOrder, SharedCase>;
 
 // The host wires the Basic tab first, so on every shared signal the Basic
 // tab's slots come first and this tab's follow in the order of its table.
-TEST_F(SignalOrder, OnSharedSignalsTheBasicSlotsComeFirstThenThisTabsInTableOrder) {
+TEST_P(SharedSignal, OnSharedSignalsTheBasicSlotsComeFirstThenThisTabsInTableOrder) {
+    const SharedCase& c = GetParam();
     attachBoth();
-    const SharedCase cases[] = {
-        {"Nin1",
-         {"UpdateSaddleStitchImage", "OnListOptionChanged", "OnNin1Changed", "UpdateDuplexItemImages",
-          "UpdateNupImages"}},
-        {"_2SidePrinting", {"UpdateSaddleStitchImage", "OnListOptionChanged", "On2SidePrintingChanged"}},
-        {"Orientation", {"UpdateSaddleStitchImage", "UpdateNupImages"}},
-    };
+    const Names names = tabSlotNames(model().SelectionChanged(c.name));
+    const std::size_t basicSlots = names.size() - std::min(names.size(), c.finishing.size());
+    EXPECT_EQ(Names(names.begin() + static_cast<std::ptrdiff_t>(basicSlots), names.end()), c.finishing);
+    for (std::size_t i = 0; i < basicSlots; ++i) EXPECT_EQ(names[i], "basic") << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedSignal, ::testing::ValuesIn(kSharedCases), CaseName<SharedCase>);
+
+TEST_F(SignalOrder, OnTheTabPanelTheBasicSlotsComeFirstThenThisTabs) {
+    attachBoth();
     bool basicWired = false;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.feature);
-        Names names = slotNames(model().SelectionChanged(c.feature));
-        // The markers' slots sit between the tabs and at the end.
-        names.erase(std::remove(names.begin(), names.end(), "other"), names.end());
-        const std::size_t basicSlots = names.size() - std::min(names.size(), c.finishing.size());
-        EXPECT_EQ(Names(names.begin() + static_cast<std::ptrdiff_t>(basicSlots), names.end()), c.finishing);
-        for (std::size_t i = 0; i < basicSlots; ++i) EXPECT_EQ(names[i], "basic") << i;
-        basicWired = basicWired || basicSlots > 0;
+    for (const char* f : kSharedFeatures) {
+        const Names names = tabSlotNames(model().SelectionChanged(f));
+        basicWired = basicWired || std::count(names.begin(), names.end(), "basic") > 0;
     }
     SmartPtr<XUL::TabPanel> panel(gui->getRootElement());
-    Names tab = slotNames(panel->selectionChanged);
-    tab.erase(std::remove(tab.begin(), tab.end(), "other"), tab.end());
+    const Names tab = tabSlotNames(panel->selectionChanged);
     ASSERT_FALSE(tab.empty());
     EXPECT_EQ(tab.back(), "OnTabSelected");
     if (!basicWired) GTEST_SKIP() << "the Basic tab connects no slot to the shared features yet";

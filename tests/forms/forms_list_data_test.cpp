@@ -54,24 +54,37 @@ TEST_F(FormsList, StartsWithOneMillimetreRowPerFormAndTheColumnKeys) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"2:0", "2:1"}));
 }
 
-TEST_F(FormsList, UnitSwitchesAnnounceEveryRowEvenWhenNothingChanges) {
-    struct Case {
-        bool startInches;
-        bool toInches;
-    } cases[] = {{false, false}, {true, true}, {false, true}, {true, false}};
-    for (const auto& c : cases) {
-        auto list = make({{L"A", 1, 1}, {L"B", 1, 1}, {L"C", 1, 1}});
-        for (auto& r : list->rows) r.inches = c.startInches;
-        log.events.clear();
-        if (c.toInches) {
-            list->SetAllUnitsInch();
-        } else {
-            list->SetAllUnitsMm();
-        }
-        EXPECT_EQ(log.events, (std::vector<std::string>{"2:0", "2:1", "2:2"})) << c.startInches << c.toInches;
-        for (const auto& r : list->rows) EXPECT_EQ(r.inches, c.toInches);
+struct UnitCase {
+    const char* name;
+    bool startInches;
+    bool toInches;
+};
+CASE_PRINTS_ITS_NAME(UnitCase)
+
+const UnitCase kUnitCases[] = {
+    {"millimetres again", false, false},
+    {"inches again", true, true},
+    {"millimetres to inches", false, true},
+    {"inches to millimetres", true, false},
+};
+
+using RowUnitSwitch = WithCases<FormsList, UnitCase>;
+
+TEST_P(RowUnitSwitch, UnitSwitchesAnnounceEveryRowEvenWhenNothingChanges) {
+    const UnitCase& c = GetParam();
+    auto list = make({{L"A", 1, 1}, {L"B", 1, 1}, {L"C", 1, 1}});
+    for (auto& r : list->rows) r.inches = c.startInches;
+    log.events.clear();
+    if (c.toInches) {
+        list->SetAllUnitsInch();
+    } else {
+        list->SetAllUnitsMm();
     }
+    EXPECT_EQ(log.events, (std::vector<std::string>{"2:0", "2:1", "2:2"})) << c.startInches << c.toInches;
+    for (const auto& r : list->rows) EXPECT_EQ(r.inches, c.toInches);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RowUnitSwitch, ::testing::ValuesIn(kUnitCases), CaseName<UnitCase>);
 
 TEST_F(FormsList, LookupsByKeyAreExactAndMissingKeysRaise) {
     auto list = make({{L"A4 Custom", 100000, 148000}});
@@ -198,24 +211,30 @@ struct ReadEventsCase {
     std::string text;
     std::vector<std::string> events;
 };
+CASE_PRINTS_ITS_NAME(ReadEventsCase)
 
-TEST_F(HexFixture, ReadingRemovesTheRowsLastFirstThenAppendsAndSelectsRowZero) {
-    const std::string oneRecord = "00000001" "4100" "0000" "000186A0" "00024220";
-    const ReadEventsCase cases[] = {
-        {"empty list, empty text", {}, 0, "00000000", {}},
-        {"no row selected, empty text", {{L"A", 1, 1}}, 5, "00000000", {"1:0", "3:0"}},
-        {"selected row removed", {{L"A", 1, 1}, {L"B", 1, 1}}, 1, "00000000", {"1:1", "3:0", "1:0", "3:0"}},
-        {"one record read", {{L"A", 1, 1}}, 3, oneRecord, {"1:0", "0:0", "3:0", "3:0"}},
-    };
-    for (const auto& c : cases) {
-        auto list = make(c.rows);
-        list->select(c.selected);
-        log.events.clear();
-        list->FromHex(c.text.data(), c.text.size());
-        EXPECT_EQ(log.events, c.events) << c.name;
-        EXPECT_EQ(list->getSelectedIndex(), 0u) << c.name;
-    }
+const std::string kOneRecord = "00000001" "4100" "0000" "000186A0" "00024220";
+
+const ReadEventsCase kReadEventsCases[] = {
+    {"empty list, empty text", {}, 0, "00000000", {}},
+    {"no row selected, empty text", {{L"A", 1, 1}}, 5, "00000000", {"1:0", "3:0"}},
+    {"selected row removed", {{L"A", 1, 1}, {L"B", 1, 1}}, 1, "00000000", {"1:1", "3:0", "1:0", "3:0"}},
+    {"one record read", {{L"A", 1, 1}}, 3, kOneRecord, {"1:0", "0:0", "3:0", "3:0"}},
+};
+
+using ReadEvents = WithCases<HexFixture, ReadEventsCase>;
+
+TEST_P(ReadEvents, ReadingRemovesTheRowsLastFirstThenAppendsAndSelectsRowZero) {
+    const ReadEventsCase& c = GetParam();
+    auto list = make(c.rows);
+    list->select(c.selected);
+    log.events.clear();
+    list->FromHex(c.text.data(), c.text.size());
+    EXPECT_EQ(log.events, c.events) << c.name;
+    EXPECT_EQ(list->getSelectedIndex(), 0u) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadEvents, ::testing::ValuesIn(kReadEventsCases), CaseName<ReadEventsCase>);
 
 TEST_F(HexFixture, NonHexDigitsCountWithTheirCodeMinus0x30) {
     // "a" counts 0x31, so "0000000a" is the count 0x31: far more records than
@@ -229,35 +248,45 @@ TEST_F(HexFixture, NonHexDigitsCountWithTheirCodeMinus0x30) {
     EXPECT_EQ(list->getCount(), 10u);
 }
 
+// One record whose name holds the given number of "A" units.
+std::string recordWithName(int units) {
+    std::string text = "00000001";
+    for (int i = 0; i < units; ++i) text += "4100";
+    return text + "0000" "00000001" "00000001";
+}
+
 struct DamagedCase {
     const char* name;
     std::string text;
 };
+CASE_PRINTS_ITS_NAME(DamagedCase)
 
-TEST_F(HexFixture, DamagedTextsAreRefusedAndLoseNothing) {
-    std::string longName = "00000001";
-    for (int i = 0; i < 256; ++i) longName += "4100";
-    longName += "0000" "00000001" "00000001";
-    std::string maxName = "00000001";
-    for (int i = 0; i < 255; ++i) maxName += "4100";
-    maxName += "0000" "00000001" "00000001";
-    const DamagedCase cases[] = {
-        {"short count", "0000"},
-        {"ends in a name", "00000001" "4100"},
-        {"ends in the size", "00000001" "4100" "0000" "000186A0"},
-        {"second record missing", "00000002" "4100" "0000" "000186A0" "00024220"},
-        {"name over 255 units", longName},
-    };
-    for (const auto& c : cases) {
-        auto list = make({{L"keep", 100000, 148000}});
-        list->select(std::size_t(3));
-        log.events.clear();
-        EXPECT_THROW(list->FromHex(c.text.data(), c.text.size()), Quil::Exception) << c.name;
-        ASSERT_EQ(list->getCount(), 1u) << c.name;
-        EXPECT_EQ(list->rows[0].name, L"keep");
-        EXPECT_EQ(list->getSelectedIndex(), 3u);
-        EXPECT_TRUE(log.events.empty()) << c.name;
-    }
+const DamagedCase kDamagedCases[] = {
+    {"short count", "0000"},
+    {"ends in a name", "00000001" "4100"},
+    {"ends in the size", "00000001" "4100" "0000" "000186A0"},
+    {"second record missing", "00000002" "4100" "0000" "000186A0" "00024220"},
+    {"name over 255 units", recordWithName(256)},
+};
+
+using DamagedText = WithCases<HexFixture, DamagedCase>;
+
+TEST_P(DamagedText, DamagedTextsAreRefusedAndLoseNothing) {
+    const DamagedCase& c = GetParam();
+    auto list = make({{L"keep", 100000, 148000}});
+    list->select(std::size_t(3));
+    log.events.clear();
+    EXPECT_THROW(list->FromHex(c.text.data(), c.text.size()), Quil::Exception) << c.name;
+    ASSERT_EQ(list->getCount(), 1u) << c.name;
+    EXPECT_EQ(list->rows[0].name, L"keep");
+    EXPECT_EQ(list->getSelectedIndex(), 3u);
+    EXPECT_TRUE(log.events.empty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedText, ::testing::ValuesIn(kDamagedCases), CaseName<DamagedCase>);
+
+TEST_F(HexFixture, ANameOf255UnitsIsRead) {
+    const std::string maxName = recordWithName(255);
     auto list = make({});
     list->FromHex(maxName.data(), maxName.size());
     EXPECT_EQ(list->rows.at(0).name.size(), 255u);

@@ -4,6 +4,7 @@
 
 #include "others_fixture.h"
 #include "quil/exception.h"
+#include "support/test_cases.h"
 
 namespace others_test {
 namespace {
@@ -25,51 +26,56 @@ TEST_F(Activation, TheFactoryMakesTheOthersPlugin) {
 }
 
 struct ModeCase {
+    const char* name;
     const char* mode;  // null: no "UIMode" at all
     const char* cancelJob;
     bool deptFlag, ldapFlag;
     bool page;
     std::vector<LoadedHandler> loaded;
 };
+CASE_PRINTS_ITS_NAME(ModeCase)
 
-TEST_F(Activation, AttachGUIPerMode) {
-    const LoadedHandler wire = &OthersPlugin::OnGUILoaded;
-    const LoadedHandler dept = &OthersPlugin::RunDeptCodePopup;
-    const LoadedHandler ldap = &OthersPlugin::RunLdapServerPopup;
-    const ModeCase cases[] = {
-        {"DocProp", "False", false, false, true, {wire}},
-        {"PDC", "False", true, true, true, {wire}},
-        {"PrePrint", "False", true, true, false, {dept, ldap}},
-        {"PrePrint", "False", true, false, false, {dept}},
-        {"PrePrint", "False", false, true, false, {ldap}},
-        {"PrePrint", "False", false, false, false, {}},
-        {"PrePrint", "True", true, true, false, {}},
-        {"docprop", "False", true, true, false, {}},
-        {"Other", "False", true, true, false, {}},
-        {nullptr, "False", true, true, false, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode ? c.mode : "(none)") + " CancelJob=" + c.cancelJob +
-                     (c.deptFlag ? " dept" : "") + (c.ldapFlag ? " ldap" : ""));
-        gui = XUL::GUI::create(toolkit);
-        gui->addOverlay(L"chrome://base/content/main.xul");
-        host->getConfig().remove("UIMode");
-        if (c.mode) host->getConfig()["UIMode"] = c.mode;
-        host->getConfig()["PopupDeptCode"] = c.deptFlag;
-        host->getConfig()["PopupLDAPServersList"] = c.ldapFlag;
-        set("CancelJob", c.cancelJob);
-        auto p = make();
-        p->AttachGUI(gui);
-        EXPECT_EQ(p->gui.get(), gui.get());
-        std::vector<std::wstring> pages{L"chrome://base/content/main.xul"};
-        if (c.page) pages.push_back(L"chrome://base/content/tab_others.xul");
-        EXPECT_EQ(gui->getPages(), pages);
-        EXPECT_EQ(handlersOf(gui->loaded, p.get()), c.loaded);
-        EXPECT_EQ(gui->loaded.slotCount(), c.loaded.size());
-        p = nullptr;
-        EXPECT_EQ(gui->loaded.slotCount(), 0u);  // destruction detaches every slot
-    }
+const LoadedHandler kWire = &OthersPlugin::OnGUILoaded;
+const LoadedHandler kDept = &OthersPlugin::RunDeptCodePopup;
+const LoadedHandler kLdap = &OthersPlugin::RunLdapServerPopup;
+
+const ModeCase kModeCases[] = {
+    {"DocProp", "DocProp", "False", false, false, true, {kWire}},
+    {"PDC with both prompts asked", "PDC", "False", true, true, true, {kWire}},
+    {"PrePrint with both prompts", "PrePrint", "False", true, true, false, {kDept, kLdap}},
+    {"PrePrint with the code prompt", "PrePrint", "False", true, false, false, {kDept}},
+    {"PrePrint with the server prompt", "PrePrint", "False", false, true, false, {kLdap}},
+    {"PrePrint without prompts", "PrePrint", "False", false, false, false, {}},
+    {"PrePrint of a cancelled job", "PrePrint", "True", true, true, false, {}},
+    {"letter case differs", "docprop", "False", true, true, false, {}},
+    {"another mode", "Other", "False", true, true, false, {}},
+    {"no mode", nullptr, "False", true, true, false, {}},
+};
+
+using ActivationMode = WithCases<OthersFixture, ModeCase>;
+
+TEST_P(ActivationMode, AttachGUIPerMode) {
+    const ModeCase& c = GetParam();
+    gui = XUL::GUI::create(toolkit);
+    gui->addOverlay(L"chrome://base/content/main.xul");
+    host->getConfig().remove("UIMode");
+    if (c.mode) host->getConfig()["UIMode"] = c.mode;
+    host->getConfig()["PopupDeptCode"] = c.deptFlag;
+    host->getConfig()["PopupLDAPServersList"] = c.ldapFlag;
+    set("CancelJob", c.cancelJob);
+    auto p = make();
+    p->AttachGUI(gui);
+    EXPECT_EQ(p->gui.get(), gui.get());
+    std::vector<std::wstring> pages{L"chrome://base/content/main.xul"};
+    if (c.page) pages.push_back(L"chrome://base/content/tab_others.xul");
+    EXPECT_EQ(gui->getPages(), pages);
+    EXPECT_EQ(handlersOf(gui->loaded, p.get()), c.loaded);
+    EXPECT_EQ(gui->loaded.slotCount(), c.loaded.size());
+    p = nullptr;
+    EXPECT_EQ(gui->loaded.slotCount(), 0u);  // destruction detaches every slot
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ActivationMode, ::testing::ValuesIn(kModeCases), CaseName<ModeCase>);
 
 TEST_F(Activation, ASecondAttachKeepsOnlyTheNewGUI) {
     host->getConfig()["UIMode"] = "Other";

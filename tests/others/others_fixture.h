@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "sdk/device.h"
 #include "sdk/rights.h"
 #include "sdk/stand_in.h"
+#include "support/handler_names.h"
 #include "support/plugin_fixture.h"
 
 namespace others_test {
@@ -57,6 +59,30 @@ std::vector<void (Owner::*)(Arg)> handlersOf(const Quil::Signal<Arg>& signal, co
     }
     return out;
 }
+
+// The Others handlers the tests compare, by name.
+inline const std::vector<NamedHandler> kOthersHandlers = {
+    NAMED_HANDLER(OthersPlugin, FilterDeptCodeText), NAMED_HANDLER(OthersPlugin, OnCheckOptionChanged),
+    NAMED_HANDLER(OthersPlugin, OnComboBoxChanged), NAMED_HANDLER(OthersPlugin, OnCustomPaperSizeClicked),
+    NAMED_HANDLER(OthersPlugin, OnDeckVistaLinkClicked), NAMED_HANDLER(OthersPlugin, OnDeckVistaLinkOptionChanged),
+    NAMED_HANDLER(OthersPlugin, OnDefMenuSettingsChanged), NAMED_HANDLER(OthersPlugin, OnDepartmentCodeChanged),
+    NAMED_HANDLER(OthersPlugin, OnDepartmentCodeTextChanged), NAMED_HANDLER(OthersPlugin, OnExportClicked),
+    NAMED_HANDLER(OthersPlugin, OnFastPrintToggled), NAMED_HANDLER(OthersPlugin, OnGUILoaded),
+    NAMED_HANDLER(OthersPlugin, OnIdPrintClicked), NAMED_HANDLER(OthersPlugin, OnImportClicked),
+    NAMED_HANDLER(OthersPlugin, OnJobSnmpCommunicationChanged),
+    NAMED_HANDLER(OthersPlugin, OnJobSnmpCommunicationEnableChanged),
+    NAMED_HANDLER(OthersPlugin, OnLeftBoxDefaults), NAMED_HANDLER(OthersPlugin, OnLetterHeadEnableChanged),
+    NAMED_HANDLER(OthersPlugin, OnListOptionChanged), NAMED_HANDLER(OthersPlugin, OnNickNameChanged),
+    NAMED_HANDLER(OthersPlugin, OnNickNameTextChanged),
+    NAMED_HANDLER(OthersPlugin, OnNoPrintBlankPagesEnableChanged),
+    NAMED_HANDLER(OthersPlugin, OnOptionCheckBoxToggled), NAMED_HANDLER(OthersPlugin, OnPreAccept),
+    NAMED_HANDLER(OthersPlugin, OnResolutionChanged), NAMED_HANDLER(OthersPlugin, OnResolutionEnableChanged),
+    NAMED_HANDLER(OthersPlugin, OnRestoreAllDefaultsClicked), NAMED_HANDLER(OthersPlugin, OnSettingsExporting),
+    NAMED_HANDLER(OthersPlugin, OnSettingsImported), NAMED_HANDLER(OthersPlugin, OnSnmpCommunicationToggled),
+    NAMED_HANDLER(OthersPlugin, OnSnmpSettingsButton), NAMED_HANDLER(OthersPlugin, OnTabSelected),
+    NAMED_HANDLER(OthersPlugin, OnVersionInfoClicked), NAMED_HANDLER(OthersPlugin, OnVisible),
+    NAMED_HANDLER(OthersPlugin, RunDeptCodePopup), NAMED_HANDLER(OthersPlugin, RunLdapServerPopup),
+};
 
 // The place of the first slot of an owner on a signal; -1 when it has none.
 template <class Owner, class Arg>
@@ -146,3 +172,9 @@ struct OthersFixture : PluginFixture {
 };
 
 }  // namespace others_test
+
+// gtest looks for a printer in the namespace of the class of a member pointer.
+template <class Arg>
+void PrintTo(void (OthersPlugin::*h)(Arg), std::ostream* os) {
+    PrintHandler(others_test::kOthersHandlers, h, os);
+}

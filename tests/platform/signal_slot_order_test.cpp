@@ -1,9 +1,11 @@
 // Reading a signal's slots in calling order.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "quil/signals.h"
+#include "support/handler_names.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ struct Owner : SignalTarget {
 };
 
 using Handler = void (Owner::*)(int);
+
+void PrintTo(Handler h, std::ostream* os) {
+    PrintHandler({NAMED_HANDLER(Owner, first), NAMED_HANDLER(Owner, second), NAMED_HANDLER(Owner, third)}, h, os);
+}
 
 std::vector<Handler> handlers(const Signal<int>& s) {
     std::vector<Handler> out;

@@ -240,38 +240,44 @@ TEST_F(Typing, TextWithinTheLimitsReachesTheLibraryAsTyped) {
     EXPECT_EQ(name->getValue(), L"");
 }
 
+struct ClampCase {
+    const char* name;
+    const wchar_t* id;
+    std::wstring typed;
+    std::wstring committed;
+};
+CASE_PRINTS_ITS_NAME(ClampCase)
+
+const ClampCase kClampCases[] = {
+    {"integer below the range", L"copies", L"0", L"1"},
+    {"integer above the range", L"copies", L"1000", L"999"},
+    {"integer too large for a number", L"copies", L"99999999999999999999", L"999"},
+    {"integer within the range", L"copies", L"12", L"12"},
+    {"integer box emptied", L"copies", L"", L""},
+    {"decimal above the range", L"shift", L"45.25", L"30.0"},
+    {"decimal below the range", L"shift", L"-3", L"0.0"},
+    {"decimal within the range", L"shift", L"29.95", L"29.95"},
+    {"no number in a decimal box", L"shift", L"many", L"many"},
+};
+
 // A number box commits a typed number outside its range as the nearest end
 // of the range, as a framework's spin box does; both signals carry the
 // committed text.
-TEST_F(UserActions, NumberBoxesClampWhatIsTypedToTheirRange) {
-    struct Case {
-        const wchar_t* id;
-        std::wstring typed;
-        std::wstring committed;
-    };
-    const Case cases[] = {
-        {L"copies", L"0", L"1"},
-        {L"copies", L"1000", L"999"},
-        {L"copies", L"99999999999999999999", L"999"},
-        {L"copies", L"12", L"12"},
-        {L"copies", L"", L""},
-        {L"shift", L"45.25", L"30.0"},
-        {L"shift", L"-3", L"0.0"},
-        {L"shift", L"29.95", L"29.95"},
-        {L"shift", L"many", L"many"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(narrow(c.id) + " " + narrow(c.typed));
-        Recorder seen;
-        SmartPtr<TextBox> box = get<TextBox>(c.id);
-        box->textEdited.connect(&seen, &Recorder::onEdited);
-        box->textChanged.connect(&seen, &Recorder::onTextChanged);
-        user().type(c.id, c.typed);
-        EXPECT_EQ(box->getValue(), c.committed);
-        ASSERT_EQ(seen.log.size(), 2u);
-        EXPECT_EQ(seen.log[0].rfind("edited " + narrow(c.committed) + " ", 0), 0u) << seen.log[0];
-    }
+using NumberBoxClamp = WithCases<UserActions, ClampCase>;
+
+TEST_P(NumberBoxClamp, NumberBoxesClampWhatIsTypedToTheirRange) {
+    const ClampCase& c = GetParam();
+    Recorder seen;
+    SmartPtr<TextBox> box = get<TextBox>(c.id);
+    box->textEdited.connect(&seen, &Recorder::onEdited);
+    box->textChanged.connect(&seen, &Recorder::onTextChanged);
+    user().type(c.id, c.typed);
+    EXPECT_EQ(box->getValue(), c.committed);
+    ASSERT_EQ(seen.log.size(), 2u);
+    EXPECT_EQ(seen.log[0].rfind("edited " + narrow(c.committed) + " ", 0), 0u) << seen.log[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberBoxClamp, ::testing::ValuesIn(kClampCases), CaseName<ClampCase>);
 
 TEST_F(UserActions, SettersAreSilent) {
     SmartPtr<TextBox> name = get<TextBox>(L"name");
