@@ -19,7 +19,7 @@ struct Command {
 // application, model, set, defaults, profile, attach, maindocument.
 std::span<const Command> setupCommands();
 // What a person does in the document: click, toggle, choose, type, tab,
-// enable, accept, preprint.
+// accept, preprint.
 std::span<const Command> userCommands();
 // Scripts for dialogs and boxes still to show: on, answer.
 std::span<const Command> dialogCommands();

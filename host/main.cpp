@@ -73,7 +73,6 @@ constexpr const char* kCommands[][2] = {
     {"choose ID VALUE", "a person chooses the item with that value"},
     {"type ID TEXT", "a person types the text into a box"},
     {"tab ID", "a person selects a tab page"},
-    {"enable ID", "the host enables a control of the document"},
     {"accept", "the user confirms the preferences: each tab page's pre-accept in turn"},
     {"on PAGE ACTION... accept|cancel", "script the next showing of a dialog page"},
     {"answer messagebox|save|load VALUE", "answer the next message box or file dialog"},

@@ -33,14 +33,6 @@ void userAction(Session& s, const Words& w) {
     }
 }
 
-void enable(Session& s, const Words& w) {
-    need(w, 2, 2, "enable ID");
-    if (!s.gui) fail("no document: attach first");
-    SmartPtr<XUL::Visible> control = s.gui->findControl(widen(w[1]));
-    if (!control) fail("unknown control \"" + w[1] + "\"");
-    control->enable();
-}
-
 void accept(Session& s, const Words& w) {
     // The user confirms the preferences: every tab may still refuse.
     need(w, 1, 1, "accept");
@@ -75,7 +67,7 @@ void preprint(Session& s, const Words& w) {
 
 constexpr Command kCommands[] = {
     {"click", userAction}, {"toggle", userAction}, {"choose", userAction},   {"type", userAction},
-    {"tab", userAction},   {"enable", enable},     {"accept", accept},       {"preprint", preprint},
+    {"tab", userAction},   {"accept", accept},     {"preprint", preprint},
 };
 
 }  // namespace
