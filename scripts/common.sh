@@ -36,7 +36,7 @@ clang_runtime_package() {
 # The tests, the benchmarks and the fuzz targets besides; shellcheck runs a
 # check of the scripts where it is there.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev binutils shellcheck clang
-    "$(clang_runtime_package)")
+    "$(clang_runtime_package)" libsigc++-3.0-dev)
 
 # ensure_packages PACKAGE...
 ensure_packages() {
