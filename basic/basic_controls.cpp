@@ -1,6 +1,7 @@
 #include <string>
 
 #include "basic/basic_plugin.h"
+#include "core/controls.h"
 #include "core/list_choice.h"
 #include "basic/twin_color_dialog.h"
 #include "core/text.h"
@@ -46,7 +47,7 @@ bool BasicPlugin::printsDocumentSizeOnePerSheet() const {
 // --- Copies ---
 
 void BasicPlugin::OnTextOptionChanged(ModelSelectionChange& e) {
-    SmartPtr<XUL::TextBox> box = gui ? SmartPtr<XUL::TextBox>(gui->findControl(e.feature)) : nullptr;
+    SmartPtr<XUL::TextBox> box = FindControl<XUL::TextBox>(gui, e.feature);
     if (box) box->setText(e.newOption.wtext());
 }
 

@@ -1,6 +1,7 @@
 #include "basic/paper_rules.h"
 
 #include "basic/basic_plugin.h"
+#include "core/controls.h"
 #include "core/list_choice.h"
 #include "quil/exception.h"
 #include "quil/services/system.h"
@@ -123,7 +124,7 @@ void BasicPlugin::OnComboBoxChanged(Quil::EventArg<ComboBox> e) {
 // --- The model's changes shown in the lists ---
 
 void BasicPlugin::OnOriginalPaperSizeChanged(ModelSelectionChange& e) {
-    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    SmartPtr<ComboBox> combo = FindControl<ComboBox>(gui, e.feature);
     auto list = ListOf(combo);
     if (!list) return;
     UIHost& host = uiHost();
@@ -147,7 +148,7 @@ void BasicPlugin::OnOriginalPaperSizeChanged(ModelSelectionChange& e) {
 }
 
 void BasicPlugin::OnPrintPaperSizeChanged(ModelSelectionChange& e) {
-    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    SmartPtr<ComboBox> combo = FindControl<ComboBox>(gui, e.feature);
     auto list = ListOf(combo);
     if (!list) return;
     UIHost& host = uiHost();
@@ -185,7 +186,7 @@ void BasicPlugin::OnPrintPaperSizeChanged(ModelSelectionChange& e) {
 }
 
 void BasicPlugin::OnListOptionChanged(ModelSelectionChange& e) {
-    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    SmartPtr<ComboBox> combo = FindControl<ComboBox>(gui, e.feature);
     auto list = ListOf(combo);
     if (!list) return;
     // A forbidden option stays selected in the model, so the list shows it
@@ -212,7 +213,7 @@ void BasicPlugin::OnPaperSourceChanged(ModelSelectionChange& e) {
 }
 
 void BasicPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
-    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    SmartPtr<ComboBox> combo = FindControl<ComboBox>(gui, e.feature);
     auto list = ListOf(combo);
     if (!list) return;
     const std::size_t index = list->indexOf(e.option.wtext());
@@ -220,7 +221,7 @@ void BasicPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
 }
 
 void BasicPlugin::OnPaperSizeEnableChanged(ModelEnableChange& e) {
-    SmartPtr<ComboBox> combo = gui ? SmartPtr<ComboBox>(gui->findControl(e.feature)) : nullptr;
+    SmartPtr<ComboBox> combo = FindControl<ComboBox>(gui, e.feature);
     auto list = ListOf(combo);
     if (!list) return;
     const std::size_t index = list->indexOf(e.option.wtext());

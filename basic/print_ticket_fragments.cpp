@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "quil/dom/parser.h"
 #include "quil/strings.h"
 
 namespace {
@@ -47,22 +48,6 @@ std::size_t codeAt(const std::wstring& s, std::size_t i) {
 }
 
 }  // namespace
-
-std::string EscapeXml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string EncodeFormName(const std::string& name) {
     // Most names are plain letters, digits and a few marks: kept as they are.
@@ -129,8 +114,14 @@ std::string mediaSize(const std::string& option, const std::string& width, const
 }  // namespace
 
 std::string NamedFormFragment(const std::string& formName, const std::string& width, const std::string& height) {
-    auto value = [](const std::string& v) { return "<psf:Value xsi:type=\"xsd:integer\">" + EscapeXml(v) + "</psf:Value>"; };
-    return mediaSize("vlum:" + EscapeXml(EncodeFormName(formName)), value(width), value(height), 9);
+    auto value = [](const std::string& v) {
+        std::string out = "<psf:Value xsi:type=\"xsd:integer\">";
+        Quil::Dom::appendEscapedText(out, v);
+        return out + "</psf:Value>";
+    };
+    std::string option = "vlum:";
+    Quil::Dom::appendEscapedAttribute(option, EncodeFormName(formName));
+    return mediaSize(option, value(width), value(height), 9);
 }
 
 std::string CustomMediaSizeFragment() {
@@ -139,8 +130,9 @@ std::string CustomMediaSizeFragment() {
 }
 
 std::string CollationFragment(const std::string& optionName) {
-    return "<psf:Feature name=\"psk:JobCollateAllDocuments\">" + spaces(4) + "<psf:Option name=\"" +
-           EscapeXml(optionName) + "\"></psf:Option></psf:Feature>";
+    std::string out = "<psf:Feature name=\"psk:JobCollateAllDocuments\">" + spaces(4) + "<psf:Option name=\"";
+    Quil::Dom::appendEscapedAttribute(out, optionName);
+    return out + "\"></psf:Option></psf:Feature>";
 }
 
 Quil::SmartPtr<Quil::Dom::INode> FindChildByName(Quil::SmartPtr<Quil::Dom::INode> node, std::string name) {

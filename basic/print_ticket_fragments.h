@@ -27,9 +27,6 @@ std::string CollationFragment(const std::string& optionName);
 std::string EncodeFormName(const std::string& name);
 std::string DecodeFormName(std::string_view name);
 
-// Text safe inside a double-quoted attribute or as element content.
-std::string EscapeXml(std::string_view text);
-
 // The first child element of node, in document order, with a "name"
 // attribute whose text equals name; null when none or when node is null.
 // Direct children only.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "quil/number_text.h"
+#include "quil/strings.h"
 
 namespace {
 
@@ -40,6 +41,18 @@ float ToFloat(const std::wstring& text) {
     if (std::fabs(value) > std::numeric_limits<float>::max()) noNumber();
     return static_cast<float>(value);
 }
+
+std::string TrimRight(const std::string& text) {
+    const auto last = text.find_last_not_of(Quil::WhiteSpace);
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+std::string TrimLeft(const std::string& text) {
+    const auto first = text.find_first_not_of(Quil::WhiteSpace);
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string Trim(const std::string& text) { return TrimLeft(TrimRight(text)); }
 
 std::wstring ToWString(unsigned int value) {
     std::wostringstream out;

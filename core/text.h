@@ -17,6 +17,13 @@ double ToDouble(const std::wstring& text);
 // The same for a float; a number beyond a float raises too.
 float ToFloat(const std::wstring& text);
 
+// The text without the framework's white space (Quil::WhiteSpace) after its
+// last other character, before its first, or both; empty when it holds
+// nothing else.
+std::string TrimRight(const std::string& text);
+std::string TrimLeft(const std::string& text);
+std::string Trim(const std::string& text);
+
 // Decimal text of an unsigned number; empty if the stream fails.
 std::wstring ToWString(unsigned int value);
 

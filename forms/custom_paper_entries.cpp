@@ -4,6 +4,7 @@
 #include <locale>
 #include <sstream>
 
+#include "core/controls.h"
 #include "core/list_choice.h"
 #include "quil/services/system.h"
 #include "quil/strings.h"
@@ -129,8 +130,8 @@ void RebuildCustomPaperEntriesOnImport(UIHost& host, const SmartPtr<Quil::XUL::C
 void RebuildCustomPaperEntriesOnListAccept(UIHost& host, SmartPtr<Quil::XUL::GUI> listDialogDocument,
                                            const std::vector<Form>& appliedForms, const std::wstring& unit) {
     SmartPtr<Quil::XUL::GUI> document = listDialogDocument ? listDialogDocument->getParent() : nullptr;
-    SmartPtr<Quil::XUL::ComboBox> originalBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"OriginalPaperSize")) : nullptr;
-    SmartPtr<Quil::XUL::ComboBox> printBox = document ? SmartPtr<Quil::XUL::ComboBox>(document->findControl(L"PrintPaperSize")) : nullptr;
+    SmartPtr<Quil::XUL::ComboBox> originalBox = FindControl<Quil::XUL::ComboBox>(document, L"OriginalPaperSize");
+    SmartPtr<Quil::XUL::ComboBox> printBox = FindControl<Quil::XUL::ComboBox>(document, L"PrintPaperSize");
     auto original = ListOf(originalBox), print = ListOf(printBox);
     const CustomPaperLabel kind = unit == L"MM" ? CustomPaperLabel::Millimetres : CustomPaperLabel::InchesFromList;
     UpdatingBracket updating(host);

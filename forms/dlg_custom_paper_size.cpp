@@ -60,7 +60,7 @@ void DlgCustomPaperSize::OnInit() {
     if (addButton) addButton->clicked.connect(this, &DlgCustomPaperSize::OnAddClicked);
     if (deleteButton) deleteButton->clicked.connect(this, &DlgCustomPaperSize::OnDeleteClicked);
     GetHost()->GetModel()->SelectionChanged(kUnitOption).connect(this, &DlgCustomPaperSize::OnUnitOptionChanged);
-    listView = page ? SmartPtr<XUL::ListView>(page->findControl(L"CustomPapers")) : nullptr;
+    listView = FindControl<XUL::ListView>(page, L"CustomPapers");
     if (!list) return;
 
     list->backupRows = list->rows;

@@ -1,5 +1,6 @@
 #include "others/dlg_invalid_dept_code.h"
 
+#include "core/controls.h"
 #include "quil/host.h"
 #include "quil/strings.h"
 #include "quil/xul/controls.h"
@@ -7,7 +8,7 @@
 namespace {
 
 Quil::SmartPtr<Quil::XUL::TextBox> codeBox(const Quil::SmartPtr<Quil::XUL::GUI>& dialog) {
-    return dialog ? Quil::SmartPtr<Quil::XUL::TextBox>(dialog->findControl(DlgInvalidDeptCode::kCodeBox)) : nullptr;
+    return FindControl<Quil::XUL::TextBox>(dialog, DlgInvalidDeptCode::kCodeBox);
 }
 
 }  // namespace
@@ -24,18 +25,6 @@ std::wstring FilterDeptCode(const std::wstring& text) {
         if (IsDeptCodeCharacter(c)) kept += c;
     return kept;
 }
-
-std::string TrimRight(const std::string& text) {
-    const auto last = text.find_last_not_of(Quil::WhiteSpace);
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-std::string TrimLeft(const std::string& text) {
-    const auto first = text.find_first_not_of(Quil::WhiteSpace);
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string Trim(const std::string& text) { return TrimLeft(TrimRight(text)); }
 
 DlgInvalidDeptCode::DlgInvalidDeptCode(UIHost* host, Quil::SmartPtr<Quil::XUL::GUI> parent)
     : SubDialogHelper(kDialogId, host, std::move(parent), "base") {}
@@ -57,7 +46,9 @@ void DlgInvalidDeptCode::OnDeptCodeChanged(Quil::SmartPtr<Quil::XUL::TextChangeE
     // Filtered in the event, so that the box takes the filtered text.
     const std::wstring filtered = FilterDeptCode(e->getText());
     e->setText(filtered);
-    if (filtered.empty() || Trim(Quil::narrow(filtered)).empty()) {
+    // The filtered text holds no white space, so there is nothing to trim:
+    // empty is the only text without a code.
+    if (filtered.empty()) {
         EnableAccept(false);
         return;
     }

@@ -31,8 +31,3 @@ bool IsDeptCodeCharacter(wchar_t c);
 // The text without the characters a department code may not hold, the rest
 // in its order.
 std::wstring FilterDeptCode(const std::wstring& text);
-
-// Trimming of the white space of Quil::WhiteSpace, on narrow text.
-std::string TrimRight(const std::string& text);
-std::string TrimLeft(const std::string& text);
-std::string Trim(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/controls.h"
 #include "quil/host.h"
 #include "quil/services/tokenize.h"
 #include "quil/xul/list_data.h"
@@ -9,8 +10,7 @@
 namespace {
 
 Quil::SmartPtr<Quil::XUL::ComboBox> serverList(const Quil::SmartPtr<Quil::XUL::GUI>& dialog) {
-    return dialog ? Quil::SmartPtr<Quil::XUL::ComboBox>(dialog->findControl(DlgLdapServersList::kServerList))
-                  : nullptr;
+    return FindControl<Quil::XUL::ComboBox>(dialog, DlgLdapServersList::kServerList);
 }
 
 }  // namespace

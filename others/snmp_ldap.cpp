@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/controls.h"
 #include "others/others_plugin.h"
 #include "quil/services/tokenize.h"
 #include "quil/xul/list_data.h"
@@ -35,7 +36,7 @@ void OthersPlugin::OnJobSnmpCommunicationChanged(ModelSelectionChange& e) {
 
 void OthersPlugin::OnJobSnmpCommunicationEnableChanged(ModelEnableChange& e) {
     if (e.option != "SNMPCommunication") return;
-    SmartPtr<XUL::CheckBox> box = gui ? SmartPtr<XUL::CheckBox>(gui->findControl(L"ePTKWJobSNMPCommunication")) : nullptr;
+    SmartPtr<XUL::CheckBox> box = FindControl<XUL::CheckBox>(gui, L"ePTKWJobSNMPCommunication");
     if (e.enabled) {
         // The settings button stays as it is: the rights may keep it off.
         if (box) box->enable();
@@ -110,7 +111,7 @@ void OthersPlugin::PopulateLdapServers() {
         return;
     const std::vector<std::wstring> pieces = Quil::tokenize(names, L"#");
     SmartPtr<XUL::GUI> mainGui = host.getGUI();
-    SmartPtr<XUL::ComboBox> servers = mainGui ? SmartPtr<XUL::ComboBox>(mainGui->findControl(L"LDAP")) : nullptr;
+    SmartPtr<XUL::ComboBox> servers = FindControl<XUL::ComboBox>(mainGui, L"LDAP");
     SmartPtr<XUL::DefaultListData> data = servers ? SmartPtr<XUL::DefaultListData>(servers->getData()) : nullptr;
     if (!data) return;
     // The current server's item is selected when the option is next announced.

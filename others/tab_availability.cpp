@@ -1,4 +1,5 @@
 #include "others/others_plugin.h"
+#include "core/controls.h"
 #include "sdk/device.h"
 #include "sdk/rights.h"
 #include "quil/strings.h"
@@ -40,7 +41,7 @@ void OthersPlugin::OnTabSelected(Quil::EventArg<Quil::XUL::TabPanel>) {
 }
 
 void OthersPlugin::OnDeckVistaLinkOptionChanged(ModelSelectionChange& e) {
-    SmartPtr<XUL::Label> link = gui ? SmartPtr<XUL::Label>(gui->findControl(L"txtlnk_DeckVis")) : nullptr;
+    SmartPtr<XUL::Label> link = FindControl<XUL::Label>(gui, L"txtlnk_DeckVis");
     if (!link) return;
     if (e.newOption == "False") {
         link->disable();

@@ -57,9 +57,6 @@ public:
 
 protected:
     SignalLink* link_ = nullptr;
-    // Set to a flag while emitting, so that an emission can tell that a slot
-    // destroyed the signal.
-    bool* destroyedFlag_ = nullptr;
 };
 
 template <class Arg>
@@ -68,21 +65,30 @@ class Signal;
 template <class Arg>
 class SlotBase {
 public:
+    // What an emission hands each slot: the emitter's object for a
+    // reference argument, a read-only view of it for a value, of which the
+    // slot makes the handler's own copy.
+    using Passed = std::conditional_t<std::is_reference_v<Arg>, Arg, const Arg&>;
+
     virtual ~SlotBase() = default;
+    // Calls the handler with its own copy of a by-value argument.
     virtual void invoke(Arg arg) = 0;
     virtual void detach(SignalBase* signal) = 0;
 
 private:
     friend class Signal<Arg>;
-    // When the slot was connected, counted per signal: an emission tells
-    // by it a slot that was there when it began from one connected since.
-    std::uint64_t serial_ = 0;
+    // The call an emission makes: one copy of a by-value argument per slot.
+    virtual void deliver(Passed arg) = 0;
+    // Cleared when the slot is disconnected while an emission that may
+    // still reach it runs; the slot is deleted once no emission does.
+    bool connected_ = true;
 };
 
 template <class Owner, class Arg>
 class Slot final : public SlotBase<Arg> {
 public:
     using Handler = void (Owner::*)(Arg);
+    using Passed = typename SlotBase<Arg>::Passed;
     Slot(Owner* o, Handler h) : owner(o), handler(h), target_(static_cast<SignalTarget*>(o)) {}
 
     void invoke(Arg arg) override {
@@ -99,6 +105,9 @@ public:
     Handler handler;
 
 private:
+    // The handler's parameter is the copy.
+    void deliver(Passed arg) override { (owner->*handler)(arg); }
+
     // The owner's target, taken while the owner is whole: converting to a
     // virtual base is not possible any more once the owner is being destroyed.
     SignalTarget* target_;
@@ -107,18 +116,16 @@ private:
 template <class Arg>
 class Signal : public SignalBase, private NonCopyable {
 public:
-    // Emissions to up to this many slots take their list on the stack.
-    static constexpr std::size_t kInlineSlots = 16;
-
     Signal() = default;
     ~Signal() override {
-        if (destroyedFlag_) *destroyedFlag_ = true;
+        if (running_) running_->destroyed = running_->changed = true;
         auto slots = std::move(slots_);
         slots_.clear();
         for (SlotBase<Arg>* slot : slots) {
             slot->detach(this);
             delete slot;
         }
+        for (SlotBase<Arg>* slot : removed_) delete slot;
     }
 
     template <class Owner>
@@ -132,14 +139,20 @@ public:
     }
 
     void disconnect(SlotBase<Arg>* slot) {
-        for (auto it = slots_.begin(); it != slots_.end(); ++it) {
-            if (*it == slot) {
-                slots_.erase(it);
-                ++changes_;
-                slot->detach(this);
-                delete slot;
-                return;
-            }
+        const auto at = std::find(slots_.begin(), slots_.end(), slot);
+        if (at == slots_.end()) return;
+        const std::ptrdiff_t index = at - slots_.begin();
+        auto& slots = writable();
+        slots.erase(slots.begin() + index);
+        slot->detach(this);
+        if (running_) {
+            // A running emission may still reach it in the list it took.
+            slot->connected_ = false;
+            removed_.push_back(slot);
+            garbage_ = true;
+            for (Emission* e = running_; e; e = e->outer) e->changed = true;
+        } else {
+            delete slot;
         }
     }
 
@@ -153,118 +166,102 @@ public:
 
     // Calls the slots in list order, each with its own copy of a by-value
     // argument. A slot that throws SuppressSignal ends the emission silently;
-    // any other exception leaves at once.
+    // any other exception leaves at once. The emission runs over the list as
+    // it was when it began: a slot removed meanwhile is skipped, one added
+    // takes part from the next emission. Emitting allocates nothing.
     void emit(Arg arg) {
         const std::size_t n = slots_.size();
-        if (n == 0) return;
         if (n == 1) {
             // Nothing runs after the one slot: no list to keep, and a signal
             // destroyed by it tells an outer emission of its own accord.
             try {
-                if constexpr (std::is_reference_v<Arg>) {
-                    slots_.front()->invoke(arg);
-                } else {
-                    slots_.front()->invoke(Arg(arg));
-                }
+                slots_.front()->deliver(arg);
             } catch (SuppressSignal&) {
             }
             return;
         }
-        if (n > kInlineSlots) {
-            emitMany(arg);
-            return;
+        if (n == 0) return;
+        SlotBase<Arg>* const* const slots = slots_.data();
+        Emission guard(*this);
+        try {
+            std::size_t i = 0;
+            for (; i < n && !guard.changed; ++i) slots[i]->deliver(arg);
+            // A slot was removed, or the signal destroyed, meanwhile: from
+            // here on each slot is looked at first.
+            for (; i < n && !guard.destroyed; ++i)
+                if (slots[i]->connected_) slots[i]->deliver(arg);
+        } catch (SuppressSignal&) {
         }
-        // The slots as they stand now; a slot removed while the emission runs
-        // is skipped, one added later does not take part.
-        // Filled one by one: a call to copy, or clearing the rest, would
-        // cost more than a short emission itself.
-        SlotBase<Arg>* local[kInlineSlots];
-        SlotBase<Arg>* const* from = slots_.data();
-        for (std::size_t i = 0; i < n; ++i) local[i] = from[i];
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-        run(arg, local, n);
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
     }
 
 private:
+    // The list to change. While an emission runs over the list, a change is
+    // made to a copy that becomes the signal's list; the old one stays as it
+    // is until the last emission ends. So emitting never copies the list.
+    std::vector<SlotBase<Arg>*>& writable() {
+        if (running_) {
+            std::vector<SlotBase<Arg>*> copy(slots_);
+            retired_.push_back(std::move(slots_));
+            slots_ = std::move(copy);
+            garbage_ = true;
+        }
+        return slots_;
+    }
+
     template <class Owner>
     SlotBase<Arg>* add(Owner* owner, void (Owner::*handler)(Arg), bool front) {
         auto* s = new Slot<Owner, Arg>(owner, handler);
-        s->serial_ = ++serial_;
-        if (front) slots_.insert(slots_.begin(), s);
-        else slots_.push_back(s);
-        ++changes_;
+        auto& slots = writable();
+        if (front) slots.insert(slots.begin(), s);
+        else slots.push_back(s);
         static_cast<SignalTarget*>(owner)->addSlot(this, static_cast<SlotBase<Arg>*>(s));
         return s;
     }
 
-    // Past the inline list the snapshot is on the heap.
-    __attribute__((noinline)) void emitMany(Arg arg) {
-        std::vector<SlotBase<Arg>*> snapshot(slots_);
-        run(arg, snapshot.data(), snapshot.size());
-    }
-
-    void run(Arg& arg, SlotBase<Arg>* const* snapshot, std::size_t n) {
-        Emission guard(*this);
-        const std::uint64_t changesAtStart = changes_;
-        const std::uint64_t lastSerial = serial_;
-        try {
-            for (std::size_t i = 0; i < n; ++i) {
-                if (changes_ != changesAtStart && !holds(snapshot[i], lastSerial)) continue;
-                if constexpr (std::is_reference_v<Arg>) {
-                    snapshot[i]->invoke(arg);
-                } else {
-                    snapshot[i]->invoke(Arg(arg));
-                }
-                if (guard.destroyed) return;
-            }
-        } catch (SuppressSignal&) {
-            return;
-        }
-    }
-
-    // Tracks one emission; nested emissions chain their flags so that each
-    // learns when the signal is destroyed under it.
+    // One emission running. Nested emissions chain, so that each learns
+    // when the signal is destroyed under it.
     struct Emission {
-        // The flag's address is taken back by the destructor, which GCC
+        // The emission's address is taken back by the destructor, which GCC
         // does not always see.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
-        explicit Emission(Signal& s) : sig(s), outer(s.destroyedFlag_) { s.destroyedFlag_ = &destroyed; }
+        explicit Emission(Signal& s) : sig(s), outer(s.running_) { s.running_ = this; }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
         ~Emission() {
             if (destroyed) {
-                if (outer) *outer = true;
-            } else {
-                sig.destroyedFlag_ = outer;
+                if (outer) outer->destroyed = outer->changed = true;
+                return;
             }
+            sig.running_ = outer;
+            if (!outer && sig.garbage_) sig.dropGarbage();
         }
+        Emission(const Emission&) = delete;
+        Emission& operator=(const Emission&) = delete;
         Signal& sig;
-        bool* outer;
+        Emission* const outer;
+        bool changed = false;  // a slot removed, or the signal destroyed
         bool destroyed = false;
     };
 
-    // Whether a slot of the snapshot is still connected: the same address
-    // in the list, connected no later than the emission began (a slot made
-    // since may have taken a freed one's address).
-    bool holds(const SlotBase<Arg>* slot, std::uint64_t lastSerial) const {
-        for (const SlotBase<Arg>* s : slots_)
-            if (s == slot) return s->serial_ <= lastSerial;
-        return false;
+    // What emissions might still have reached, freed once none runs.
+    __attribute__((noinline)) void dropGarbage() {
+        garbage_ = false;
+        retired_.clear();
+        std::vector<SlotBase<Arg>*> removed;
+        removed.swap(removed_);
+        for (SlotBase<Arg>* slot : removed) delete slot;
     }
 
     std::vector<SlotBase<Arg>*> slots_;
-    std::uint64_t serial_ = 0;
-    std::uint64_t changes_ = 0;
+    Emission* running_ = nullptr;  // the innermost
+    bool garbage_ = false;
+    // Lists emissions began with, and slots disconnected while they ran.
+    std::vector<std::vector<SlotBase<Arg>*>> retired_;
+    std::vector<SlotBase<Arg>*> removed_;
 };
 
 }  // namespace Quil

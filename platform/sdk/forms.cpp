@@ -27,15 +27,6 @@ Quil::StandIn::ServiceCall call(const char* op, const Quil::PrinterKey& key, con
     return c;
 }
 
-using Forms = std::vector<Quil::StandIn::PrinterForm>;
-
-Forms::iterator findForm(Forms& forms, const std::wstring& name) {
-    for (auto it = forms.begin(); it != forms.end(); ++it) {
-        if (it->name == name) return it;
-    }
-    return forms.end();
-}
-
 }  // namespace
 
 bool FormNameLess(const std::wstring& a, const std::wstring& b) {
@@ -49,40 +40,19 @@ bool FormNameLess(const std::wstring& a, const std::wstring& b) {
 bool Form::operator<(const Form& other) const { return FormNameLess(name, other.name); }
 
 bool Form::Add(Quil::PrinterKey printer) const {
-    const std::wstring target = printer.getPrinterName();
-    Forms forms = Quil::StandIn::printerForms(target);
-    const bool added = findForm(forms, name) == forms.end();
-    if (added) {
-        forms.push_back(Quil::StandIn::PrinterForm{name, width, height});
-        Quil::StandIn::setPrinterForms(target, std::move(forms));
-    }
+    const bool added = Quil::StandIn::addNewPrinterForm(printer.getPrinterName(), {name, width, height});
     Quil::StandIn::record(call("Form.Add", printer, name, sizeText(*this) + (added ? L"" : L", exists")));
     return added;
 }
 
 bool Form::Update(Quil::PrinterKey printer) const {
-    const std::wstring target = printer.getPrinterName();
-    Forms forms = Quil::StandIn::printerForms(target);
-    auto it = findForm(forms, name);
-    const bool updated = it != forms.end();
-    if (updated) {
-        it->width = width;
-        it->height = height;
-        Quil::StandIn::setPrinterForms(target, std::move(forms));
-    }
+    const bool updated = Quil::StandIn::updatePrinterForm(printer.getPrinterName(), name, width, height);
     Quil::StandIn::record(call("Form.Update", printer, name, sizeText(*this) + (updated ? L"" : L", missing")));
     return updated;
 }
 
 bool Form::Delete(Quil::PrinterKey printer) const {
-    const std::wstring target = printer.getPrinterName();
-    Forms forms = Quil::StandIn::printerForms(target);
-    auto it = findForm(forms, name);
-    const bool deleted = it != forms.end();
-    if (deleted) {
-        forms.erase(it);
-        Quil::StandIn::setPrinterForms(target, std::move(forms));
-    }
+    const bool deleted = Quil::StandIn::removePrinterForm(printer.getPrinterName(), name);
     Quil::StandIn::record(call("Form.Delete", printer, name, deleted ? L"" : L"missing"));
     return deleted;
 }

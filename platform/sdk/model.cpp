@@ -52,6 +52,14 @@ Model::Model(Description description) : description_(std::move(description)) {
             ruled_.push_back(std::move(ro));
         }
     }
+    for (std::size_t i = 0; i < ruled_.size(); ++i) {
+        for (std::size_t r : ruled_[i].rules) {
+            for (const Condition& c : description_.rules[r].conditions) {
+                std::vector<std::size_t>& named = ruledBy_[c.feature];
+                if (named.empty() || named.back() != i) named.push_back(i);
+            }
+        }
+    }
 
     for (const auto& [name, value] : description_.descriptionOptions) settings_[name].setText(value);
     for (const auto& f : description_.features) settings_[f.name].setText(f.defaultOption);
@@ -357,10 +365,19 @@ void Model::announceCurrent() {
             }
         }
         for (auto& ro : ruled_) ro.announced = !forbidden(ro);
+        stale_.clear();
     });
 }
 
+void Model::markRuledBy(const std::string& feature) {
+    const auto it = ruledBy_.find(feature);
+    if (it != ruledBy_.end()) stale_.insert(it->second.begin(), it->second.end());
+}
+
 void Model::announce(const std::vector<Change>& changes) {
+    // The values are written already: an apply a handler makes meanwhile
+    // announces these permissions as well.
+    for (const auto& c : changes) markRuledBy(c.feature);
     for (const auto& c : changes) {
         auto it = selectionSignals_.find(c.feature);
         if (it == selectionSignals_.end() || it->second->empty()) continue;
@@ -373,8 +390,14 @@ void Model::announce(const std::vector<Change>& changes) {
 void Model::announcePermissions() {
     // Each option is evaluated when it is reached, so a handler that changes
     // the model in between is taken into account and nothing is announced
-    // twice.
-    for (std::size_t i = 0; i < ruled_.size(); ++i) {
+    // twice; what a failing handler leaves waits for the next apply.
+    if (storeHandedOut_) {
+        storeHandedOut_ = false;
+        for (std::size_t i = 0; i < ruled_.size(); ++i) stale_.insert(stale_.end(), i);
+    }
+    while (!stale_.empty()) {
+        const std::size_t i = *stale_.begin();
+        stale_.erase(stale_.begin());
         const bool enabled = !forbidden(ruled_[i]);
         if (enabled == ruled_[i].announced) continue;
         ruled_[i].announced = enabled;

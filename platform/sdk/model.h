@@ -18,10 +18,15 @@
 // deriveSheet below). The settings store (GetSettings)
 // is the model's values; writing to it directly emits nothing, and the next
 // apply announces the permissions that such a write changed.
+//
+// An apply looks again only at the options whose rules name a feature it
+// changed, and at those a failed apply left unannounced; after the store was
+// handed out for writing, the next apply looks at every option once.
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,7 +109,10 @@ public:
     Quil::Signal<ModelSelectionChange&>& SelectionChanged(const std::string& feature);
     Quil::Signal<ModelEnableChange&>& EnableChanged(const std::string& feature);
     // The writable settings store.
-    Quil::Properties& GetSettings() { return settings_; }
+    Quil::Properties& GetSettings() {
+        storeHandedOut_ = true;
+        return settings_;
+    }
     const Quil::Properties& GetSettings() const { return settings_; }
 
     // Applying.
@@ -173,6 +181,8 @@ private:
     void applyNow(const Quil::State::Transition& transition, bool announceAll);
     void announce(const std::vector<Change>& changes);
     void announcePermissions();
+    // Marks for the next announcement the options whose rules name `feature`.
+    void markRuledBy(const std::string& feature);
     bool forbidden(const RuledOption& option) const;
     bool holds(const Condition& condition) const;
     void drain();
@@ -182,6 +192,12 @@ private:
     std::unordered_map<std::string, std::size_t> descriptionIndex_;
     std::vector<RuledOption> ruled_;
     std::map<std::pair<std::string, std::string>, std::size_t> ruledIndex_;
+    // The ruled options (indexes into ruled_) whose rules name each feature.
+    std::unordered_map<std::string, std::vector<std::size_t>> ruledBy_;
+    // The ruled options to look at in the next announcement, in order.
+    std::set<std::size_t> stale_;
+    // The store was handed out for writing since the last announcement.
+    bool storeHandedOut_ = false;
     Quil::Properties customisation_;
     Quil::Properties settings_;
 

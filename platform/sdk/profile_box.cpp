@@ -1,5 +1,6 @@
 #include "sdk/profile_box.h"
 
+#include "quil/dom/parser.h"
 #include "quil/exception.h"
 #include "quil/services/file.h"
 #include "quil/services/file_backing_store_io.h"
@@ -11,20 +12,6 @@
 namespace {
 
 const char* kUserFolder = "quillnest.user.path";
-
-// Text safe inside a double-quoted XML attribute.
-std::string attributeText(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -84,9 +71,11 @@ void CommonProfileBox::Attach(UIHost& host, Quil::SmartPtr<Quil::XUL::GUI> gui, 
     Quil::SmartPtr<Quil::XUL::Button> button(gui_->findControl(buttonId));
     if (!button) {
         const std::string tag = Quil::narrow(pane_->getTag());
-        const std::string xml = "<overlay><" + tag + " id=\"" + attributeText(Quil::narrow(paneId)) + "\"><button id=\"" +
-                                attributeText(Quil::narrow(buttonId)) + "\" label=\"$IDS_DEFAULTS;\"/></" + tag +
-                                "></overlay>";
+        std::string xml = "<overlay><" + tag + " id=\"";
+        Quil::Dom::appendEscapedAttribute(xml, Quil::narrow(paneId));
+        xml += "\"><button id=\"";
+        Quil::Dom::appendEscapedAttribute(xml, Quil::narrow(buttonId));
+        xml += "\" label=\"$IDS_DEFAULTS;\"/></" + tag + "></overlay>";
         gui_->addOverlayText(xml, L"profile box of " + paneId);
         button = Quil::SmartPtr<Quil::XUL::Button>(gui_->findControl(buttonId));
     }

@@ -55,6 +55,29 @@ TEST(ToFloat, ReadsLikeAStreamAndRaisesWithoutANumberAFloatHolds) {
     }
 }
 
+struct TrimCase {
+    const char* text;
+    const char* left;
+    const char* right;
+    const char* both;
+};
+
+TEST(Trim, RemovesTheFrameworksWhiteSpaceAtEitherEnd) {
+    const TrimCase cases[] = {
+        {"", "", "", ""},
+        {" \t\r\n\v\f", "", "", ""},
+        {"  a b  ", "a b  ", "  a b", "a b"},
+        {"x", "x", "x", "x"},
+        {"\tx\n", "x\n", "\tx", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TrimLeft(c.text), c.left);
+        EXPECT_EQ(TrimRight(c.text), c.right);
+        EXPECT_EQ(Trim(c.text), c.both);
+    }
+}
+
 TEST(ToWString, WritesPlainDecimals) {
     EXPECT_EQ(ToWString(0), L"0");
     EXPECT_EQ(ToWString(4294967295u), L"4294967295");

@@ -209,6 +209,17 @@ TEST_F(BookletDialog, SaddleStitchingFoldsWhereFoldingIsAvailable) {
     });
 }
 
+TEST_F(BookletDialog, OpeningOnASaddleStitchDisablesTheFoldingBox) {
+    attach();
+    set("_2SidePrinting", "Booklet");
+    set("Staple", "Saddle");
+    ASSERT_EQ(option("Staple"), "Saddle");
+    booklet([&](XUL::UserAgent&) {
+        EXPECT_TRUE(checked("chk_BookletStapleCenter"));
+        EXPECT_FALSE(enabled("chk_BookletFolding"));
+    });
+}
+
 TEST_F(BookletDialog, SaddleStitchingWhileFoldingIsUnavailableLeavesTheFoldingBoxOffAndDisabled) {
     attach();
     set("_2SidePrinting", "Booklet");
@@ -272,6 +283,8 @@ TEST_F(BookletDialog, TheBypassTrayIsShownOverTheDialogOnlyWhenChosenAnew) {
     booklet([&](XUL::UserAgent&) {
         set("PaperSource", "Bypass");
         set("PaperSource", "Bypass");
+        // Announced again while it already was the source: asked no second time.
+        host->ApplyTransition(Quil::State::Transition("PaperSource", "Bypass"), true, true);
         const auto requests = BypassSettingsRequests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].parent, dialog.get());

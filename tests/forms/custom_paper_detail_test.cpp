@@ -1,7 +1,12 @@
 // The custom paper size detail dialog: sizes kept within the model's limits
 // and stored with the shorter side as the width, the name rules, the unit
 // switches and the large-size notice.
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,10 +14,12 @@
 #include "custom_paper_dialog_fixture.h"
 #include "quil/exception.h"
 #include "quil/strings.h"
+#include "support/test_cases.h"
 
 namespace {
 
 using namespace custompaper_test;
+namespace fs = std::filesystem;
 
 struct Detail : CustomPaperDialogs {
     SmartPtr<XUL::GUI> listPage;
@@ -68,6 +75,9 @@ const SizeCase kSizeCases[] = {
     {"MillimetresBelowTheMinimumAndAboveTheNoticeHeight", "EX-PERO", "MM", L"50", L"2000", 100000, 1200000, true},
     {"MillimetresAtTheLargestSize", "Universal", "MM", L"310", L"500", 297000, 431800, false},
     {"MillimetresAboveA3ShowTheNotice", "EX-QD", "MM", L"310", L"500", 310000, 500000, true},
+    // The notice is for papers beyond the Ledger height, not at it.
+    {"MillimetresAtTheNoticeHeight", "EX-QD", "MM", L"200", L"431.8", 200000, 431800, false},
+    {"MillimetresJustAboveTheNoticeHeight", "EX-QD", "MM", L"200", L"431.9", 200000, 431900, true},
     // A typed Letter is Letter, and 17 inches are the 431.8 mm limit, not a
     // micrometre short of it.
     {"InchesLetter", "Brammeer", "INCH", L"8.5", L"11", 215900, 279400, false},
@@ -227,12 +237,38 @@ const NameCase kNameCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, DetailNames, ::testing::ValuesIn(kNameCases),
                          [](const ::testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
 
-TEST_F(Detail, ANameTakesThirtyOneCharacters) {
+// The dialog sets the name's limit itself; the case: whether the package's
+// page also carries one.
+using DetailNameLimit = WithCases<Detail, bool>;
+
+TEST_P(DetailNameLimit, ANameTakesThirtyOneCharacters) {
+    const fs::path copy = fs::temp_directory_path() / ("custom_paper_pages_" + std::to_string(::getpid()));
+    if (!GetParam()) {
+        fs::remove_all(copy);
+        fs::create_directories(copy / "base/content");
+        const fs::path pages = fs::path(QUIL_PACKAGE_DIR) / "base/content";
+        fs::copy_file(pages / "dlg_custompapersize.xul", copy / "base/content/dlg_custompapersize.xul");
+        std::ifstream in(pages / "dlg_custompapersizedetail.xul", std::ios::binary);
+        std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string limit = " maxlength=\"31\"";
+        ASSERT_NE(page.find(limit), std::string::npos);
+        page.erase(page.find(limit), limit.size());
+        std::ofstream(copy / "base/content/dlg_custompapersizedetail.xul", std::ios::binary) << page;
+        toolkit = XUL::Toolkit::create(copy.string());
+        host->setToolkit(toolkit);
+        listPage = XUL::GUI::create(toolkit)->openDialog(kListPage);
+        ASSERT_TRUE(listPage);
+    }
     const std::wstring longest(31, L'n');
     const Form form = run({XUL::ScriptStep::type(L"name", longest)});
     EXPECT_EQ(form.name, longest);
     EXPECT_THROW(run({XUL::ScriptStep::type(L"name", longest + L"n")}), Quil::Exception);
+    fs::remove_all(copy);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, DetailNameLimit, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "page_with_its_own_limit" : "page_without_one");
+});
 
 // --- The large-size notice ---
 

@@ -314,6 +314,39 @@ TEST_F(HexFixture, WriterRefusesListsBeyondTheFormatLimit) {
     EXPECT_THROW(zero->ToHex(), Quil::Exception);
 }
 
+// The text's length is a multiple of four: the longest list that fits ends
+// at 8188 characters, the next one four further, a character past 8191.
+struct HexLimitCase {
+    const char* name;
+    std::size_t lastNameUnits;  // of the row after 56 rows of 31-character names
+    std::size_t length;
+    bool fits;
+};
+
+void PrintTo(const HexLimitCase& c, std::ostream* os) { *os << c.name; }
+
+const HexLimitCase kHexLimitCases[] = {
+    {"ends at 8188", 24, 8188, true},
+    {"ends one past 8191", 25, 8192, false},
+};
+
+using HexLimit = WithCases<HexFixture, HexLimitCase>;
+
+TEST_P(HexLimit, ATextPastTheFormatLimitIsRefused) {
+    const HexLimitCase& c = GetParam();
+    std::vector<Form> forms;
+    for (int i = 0; i < 56; ++i) forms.push_back({std::wstring(31, L'a' + (i % 26)), 100000, 148000});
+    forms.push_back({std::wstring(c.lastNameUnits, L'z'), 100000, 148000});
+    auto list = make(forms);
+    if (c.fits) {
+        EXPECT_EQ(list->ToHex().size(), c.length);
+    } else {
+        EXPECT_THROW(list->ToHex(), Quil::Exception);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HexLimit, ::testing::ValuesIn(kHexLimitCases), CaseName<HexLimitCase>);
+
 struct Apply : FormsList {
     void SetUp() override {
         Quil::StandIn::reset();
@@ -352,6 +385,17 @@ TEST_F(Apply, DeletesAddsAndUpdatesRelativeToTheAppliedForms) {
     Quil::StandIn::clearCalls();
     ApplyForms(*list, Quil::PrinterKey(L"P1"));  // nothing changed since
     EXPECT_TRUE(formCalls().empty());
+}
+
+TEST_F(Apply, AHeightAloneChangedUpdatesThePrintersForm) {
+    auto list = make({{L"A", 100000, 148000}, {L"B", 100000, 148000}});
+    list->rows[1].height = 200000;
+    ApplyForms(*list, Quil::PrinterKey(L"P1"));
+    const auto calls = formCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("Form.Update", 0), 0u);
+    EXPECT_EQ(Quil::StandIn::printerForms(L"P1"),
+              (std::vector<Quil::StandIn::PrinterForm>{{L"A", 100000, 148000}, {L"B", 100000, 200000}}));
 }
 
 TEST_F(Apply, SortsTheRowsSilentlyAndKeepsASelectionInsideTheList) {

@@ -209,27 +209,7 @@ TEST_F(Prompts, APageWithoutItsControlLeavesThePromptWithoutHandlers) {
     EXPECT_EQ(option("CancelJob"), "False");
 }
 
-struct TrimCase {
-    const char* text;
-    const char* left;
-    const char* right;
-    const char* both;
-};
-
-TEST(DeptCodeText, TrimAndFilter) {
-    const TrimCase cases[] = {
-        {"", "", "", ""},
-        {" \t\r\n\v\f", "", "", ""},
-        {"  a b  ", "a b  ", "  a b", "a b"},
-        {"x", "x", "x", "x"},
-        {"\tx\n", "x\n", "\tx", "x"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(TrimLeft(c.text), c.left);
-        EXPECT_EQ(TrimRight(c.text), c.right);
-        EXPECT_EQ(Trim(c.text), c.both);
-    }
+TEST(DeptCodeText, FilterKeepsTheCharactersOfACode) {
     EXPECT_EQ(FilterDeptCode(L"a-Z_0.9 #\u00e9\u0660"), L"a-Z_0.9");
     for (wchar_t c : std::wstring(L"@[`{/:")) EXPECT_FALSE(IsDeptCodeCharacter(c)) << static_cast<int>(c);
 }

@@ -99,6 +99,16 @@ TEST_F(SettingsExport, WithoutAListYetThePapersComeFromThePrinterWithinTheLimits
     EXPECT_EQ(read.rows[0].name, L"Label A");
 }
 
+// A folder beside the user folder whose name begins with the user folder's
+// is not inside it: the user's file of the same relative name stays in.
+TEST_F(SettingsExport, AnArchiveBesideTheUserFolderTakesEveryUserFile) {
+    put(user / "-copies/out.cfp", "kept");
+    fs::create_directories(at("user-copies"));
+    exportTo(at("user-copies/out.cfp"));
+    EXPECT_EQ(entriesOf(at("user-copies/out.cfp")),
+              (Lines{"-copies/", "-copies/out.cfp", "papers.hex", "zCconf_export.xml"}));
+}
+
 TEST_F(SettingsExport, AnArchiveChosenInsideTheUserFolderDoesNotHoldItself) {
     exportTo((user / "mine.cfp").string());
     exportTo((user / "mine.cfp").string());  // overwriting: no question scripted means declined

@@ -1,6 +1,7 @@
 // Settings import: the checks before the question and their message, the
 // unpacking, the order of the settings-imported listeners, the printer's
 // custom papers afterwards and the settings loaded last.
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -72,6 +73,28 @@ TEST_F(SettingsImport, ExportChangeImportGivesTheSettingsBack) {
     // Nothing but the archive's files is left in the user folder.
     for (const auto& e : fs::directory_iterator(user))
         EXPECT_NE(e.path().filename().string().rfind(".quil-", 0), 0u) << e.path();
+}
+
+// As many papers as "papers.hex" holds: 56 of 31-character names make a
+// text of 8072 characters, and every one of them comes back.
+TEST_F(SettingsImport, AnExportOfTheMostPapersComesBackWhole) {
+    attachTab();
+    std::vector<PrinterForm> papers;
+    for (int i = 0; i < 56; ++i) {
+        std::wstring name(31, L'a' + (i % 26));
+        name[0] = L'A' + (i / 26);
+        papers.push_back({name, 100000, 148000 + i * 1000});
+    }
+    Quil::StandIn::setPrinterForms(L"P1", papers);
+    exportTo(at("saved.cfp"));
+    Quil::StandIn::setPrinterForms(L"P1", {});
+    plugin->formsList = nullptr;
+    importFrom(at("saved.cfp"));
+    EXPECT_TRUE(messages().empty());
+    auto back = Quil::StandIn::printerForms(L"P1");
+    std::sort(back.begin(), back.end(), [](const PrinterForm& a, const PrinterForm& b) { return a.name < b.name; });
+    std::sort(papers.begin(), papers.end(), [](const PrinterForm& a, const PrinterForm& b) { return a.name < b.name; });
+    EXPECT_EQ(back, papers);
 }
 
 TEST_F(SettingsImport, TheDialogIsTitledAndFilteredLikeTheExport) {

@@ -1,6 +1,6 @@
-// Emission takes its list of slots on the stack up to a size: emitting to
-// that many slots allocates nothing. Every allocation of this test program
-// is counted to tell.
+// Emission runs over the signal's own list of slots: emitting allocates
+// nothing, however many slots there are. Every allocation of this test
+// program is counted to tell.
 #include "quil/signals.h"
 #include "support/allocation_count.h"
 
@@ -18,8 +18,8 @@ struct Receiver : Quil::SignalTarget {
     std::size_t length = 0;
 };
 
-TEST(SignalAllocation, EmittingToUpToSixteenSlotsAllocatesNothing) {
-    for (std::size_t n = 1; n <= Quil::Signal<int&>::kInlineSlots; ++n) {
+TEST(SignalAllocation, EmittingAllocatesNothing) {
+    for (std::size_t n : {1, 2, 8, 16, 17, 40}) {
         SCOPED_TRACE(std::to_string(n) + " slots");
         std::vector<std::unique_ptr<Receiver>> receivers;
         Quil::Signal<std::string> byValue;

@@ -98,6 +98,32 @@ TEST_F(SignalArguments, EachSlotGetsItsOwnCopyOfAByValueArgument) {
     EXPECT_EQ(log, (std::vector<std::string>{"A:7", "B:7"}));
 }
 
+// Counts the copies made of it.
+struct Copied {
+    explicit Copied(int& n) : copies(&n) {}
+    Copied(const Copied& o) : copies(o.copies) { ++*copies; }
+    Copied& operator=(const Copied&) = delete;
+    int* copies;
+};
+
+struct CopyTaker : SignalTarget {
+    void onCopied(Copied) {}
+};
+
+TEST_F(SignalArguments, AByValueArgumentIsCopiedOncePerSlot) {
+    for (int slots : {1, 3, 20}) {
+        SCOPED_TRACE(std::to_string(slots) + " slots");
+        Signal<Copied> sig;
+        std::vector<CopyTaker> takers(static_cast<std::size_t>(slots));
+        for (CopyTaker& t : takers) sig.connect(&t, &CopyTaker::onCopied);
+        int copies = 0;
+        const Copied argument(copies);
+        sig.emit(argument);
+        // The one that emit takes, then the handlers' own.
+        EXPECT_EQ(copies, 1 + slots);
+    }
+}
+
 TEST_F(SignalArguments, AByReferenceArgumentIsOneObjectForAllSlots) {
     Signal<ByRef&> sig;
     auto a = make("A"), b = make("B");
@@ -115,9 +141,8 @@ TEST_F(SignalArguments, EventArgumentHoldsOneReferencePerCopyAndReleasesThemAll)
     sig.connect(a.get(), &Owner::onEvent);
     sig.emit(EventArg<Sender>(s, 2));
     ASSERT_EQ(log.size(), 1u);
-    // The caller's pointer, the emitted argument, the slot's argument and the
-    // handler's copy.
-    EXPECT_EQ(log[0], "A refs=4");
+    // The caller's pointer, the emitted argument and the handler's copy.
+    EXPECT_EQ(log[0], "A refs=3");
     EXPECT_EQ(s->refCount(), 1);
 }
 
@@ -349,6 +374,32 @@ TEST_F(SignalLifetime, ASignalDestroyedByItsOnlySlotInANestedEmissionEndsBoth) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(r.connectionCount(), 0u);
     EXPECT_EQ(after->connectionCount(), 0u);
+}
+
+// A slot that emits again on its first call and, in the nested emission,
+// disconnects another slot.
+struct NestedRemover : SignalTarget {
+    Signal<Counted>* signal = nullptr;
+    SlotBase<Counted>* victim = nullptr;
+    int calls = 0;
+    void onValue(Counted c) {
+        if (++calls == 1) signal->emit(c);
+        else signal->disconnect(victim);
+    }
+};
+
+TEST_F(SignalLifetime, ASlotRemovedInANestedEmissionIsSkippedByTheOuterOneToo) {
+    Signal<Counted> sig;
+    NestedRemover r;
+    r.signal = &sig;
+    auto first = make("First"), second = make("Second");
+    sig.connect(&r, &NestedRemover::onValue);
+    sig.connect(first.get(), &Owner::onValue);
+    r.victim = sig.connect(second.get(), &Owner::onValue);
+    sig.emit(Counted{"", 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"First:1", "First:1"}));
+    EXPECT_EQ(sig.slotCount(), 2u);
+    EXPECT_EQ(second->connectionCount(), 0u);
 }
 
 using DeferredEvent = Fixture;

@@ -3,8 +3,11 @@
 // name, and the record of the library's calls.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "quil/record_log.h"
 #include "quil/exception.h"
@@ -39,13 +42,65 @@ struct RegistryEntry {
     std::wstring value;
 };
 
+// A printer's forms in order, each found by its name at once: a printer may
+// hold thousands, and a form is added, changed or removed by name.
+class FormList {
+public:
+    // The index points into the list: a copy would point into the original.
+    FormList() = default;
+    FormList(const FormList&) = delete;
+    FormList& operator=(const FormList&) = delete;
+    FormList(FormList&&) = default;
+    FormList& operator=(FormList&&) = default;
+
+    void assign(std::vector<StandIn::PrinterForm> forms) {
+        byName_.clear();
+        forms_.clear();
+        repeats_ = 0;
+        for (auto& f : forms) push(std::move(f));
+    }
+    void push(StandIn::PrinterForm form) {
+        const auto at = forms_.insert(forms_.end(), std::move(form));
+        // The first of a name is the one found.
+        if (!byName_.try_emplace(at->name, at).second) ++repeats_;
+    }
+    StandIn::PrinterForm* find(std::wstring_view name) {
+        const auto it = byName_.find(name);
+        return it == byName_.end() ? nullptr : &*it->second;
+    }
+    bool erase(std::wstring_view name) {
+        const auto found = byName_.find(name);
+        if (found == byName_.end()) return false;
+        const auto at = found->second;
+        byName_.erase(found);
+        if (repeats_ > 0) {
+            // A later form of the same name is found from now on.
+            for (auto next = std::next(at); next != forms_.end(); ++next) {
+                if (next->name == at->name) {
+                    byName_.emplace(next->name, next);
+                    --repeats_;
+                    break;
+                }
+            }
+        }
+        forms_.erase(at);
+        return true;
+    }
+    std::vector<StandIn::PrinterForm> list() const { return {forms_.begin(), forms_.end()}; }
+
+private:
+    std::list<StandIn::PrinterForm> forms_;
+    std::unordered_map<std::wstring_view, std::list<StandIn::PrinterForm>::iterator> byName_;
+    std::size_t repeats_ = 0;  // forms that share the name of an earlier one
+};
+
 struct State {
     std::mutex mutex;
     Quil::RecordLog<StandIn::ServiceCall> calls;
     std::wstring defaultPrinter;
     std::map<std::wstring, std::vector<RegistryEntry>, std::less<>> registry;
     std::map<std::wstring, std::vector<unsigned char>, std::less<>> printerData;
-    std::map<std::wstring, std::vector<StandIn::PrinterForm>, std::less<>> printerForms;
+    std::map<std::wstring, FormList, std::less<>> printerForms;
     std::map<std::wstring, std::vector<StandIn::SpoolerForm>, std::less<>> spoolerForms;
     unsigned enumSucceedFirst = 0;
     unsigned enumFailCount = 0;
@@ -412,22 +467,55 @@ void clearPrinterData(std::wstring_view printer) {
 void setPrinterForms(std::wstring_view printer, std::vector<PrinterForm> forms) {
     State& s = state();
     Lock lock(s.mutex);
-    s.printerForms[std::wstring(printer)] = std::move(forms);
+    s.printerForms[std::wstring(printer)].assign(std::move(forms));
 }
+
+namespace {
+FormList& formsOf(State& s, std::wstring_view printer) {
+    auto it = s.printerForms.find(printer);
+    if (it == s.printerForms.end()) it = s.printerForms.try_emplace(std::wstring(printer)).first;
+    return it->second;
+}
+}  // namespace
 
 void addPrinterForm(std::wstring_view printer, PrinterForm form) {
     State& s = state();
     Lock lock(s.mutex);
+    formsOf(s, printer).push(std::move(form));
+}
+
+bool addNewPrinterForm(std::wstring_view printer, PrinterForm form) {
+    State& s = state();
+    Lock lock(s.mutex);
+    FormList& forms = formsOf(s, printer);
+    if (forms.find(form.name)) return false;
+    forms.push(std::move(form));
+    return true;
+}
+
+bool updatePrinterForm(std::wstring_view printer, std::wstring_view name, std::int32_t width, std::int32_t height) {
+    State& s = state();
+    Lock lock(s.mutex);
     auto it = s.printerForms.find(printer);
-    if (it == s.printerForms.end()) it = s.printerForms.emplace(std::wstring(printer), std::vector<PrinterForm>()).first;
-    it->second.push_back(std::move(form));
+    PrinterForm* form = it == s.printerForms.end() ? nullptr : it->second.find(name);
+    if (!form) return false;
+    form->width = width;
+    form->height = height;
+    return true;
+}
+
+bool removePrinterForm(std::wstring_view printer, std::wstring_view name) {
+    State& s = state();
+    Lock lock(s.mutex);
+    auto it = s.printerForms.find(printer);
+    return it != s.printerForms.end() && it->second.erase(name);
 }
 
 std::vector<PrinterForm> printerForms(std::wstring_view printer) {
     State& s = state();
     Lock lock(s.mutex);
     auto it = s.printerForms.find(printer);
-    return it == s.printerForms.end() ? std::vector<PrinterForm>() : it->second;
+    return it == s.printerForms.end() ? std::vector<PrinterForm>() : it->second.list();
 }
 
 void setSpoolerForms(std::wstring_view printer, std::vector<SpoolerForm> forms) {

@@ -90,6 +90,13 @@ QUIL_API void setPrinterForms(std::wstring_view printer, std::vector<PrinterForm
 QUIL_API std::vector<PrinterForm> printerForms(std::wstring_view printer);
 // Adds one form after the others, in place (a printer may have thousands).
 QUIL_API void addPrinterForm(std::wstring_view printer, PrinterForm form);
+// In place, by name (the first form of that name), each at once: adds a form
+// unless one of its name is there, changes a form's size, removes a form.
+// False when nothing was done.
+QUIL_API bool addNewPrinterForm(std::wstring_view printer, PrinterForm form);
+QUIL_API bool updatePrinterForm(std::wstring_view printer, std::wstring_view name, std::int32_t width,
+                                std::int32_t height);
+QUIL_API bool removePrinterForm(std::wstring_view printer, std::wstring_view name);
 
 // The spooler's forms of a printer, as EnumForms lists them.
 struct SpoolerForm {
