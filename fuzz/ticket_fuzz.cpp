@@ -8,6 +8,7 @@
 #include "basic/basic_plugin.h"
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
+#include "quil/services/stand_in.h"
 #include "quil/xul/toolkit.h"
 #include "sdk/model.h"
 #include "sdk/ui_host.h"
@@ -32,6 +33,16 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 65536) return 0;
     static Setup setup;
+    // The stand-in's records would grow with every input, and libFuzzer then
+    // looks for leaks after each one: what one input recorded goes with it.
+    struct ClearRecords {
+        Setup& s;
+        ~ClearRecords() {
+            s.plugin->ClearRecordedCalls();
+            s.host->clearTransitionLog();
+            Quil::StandIn::clearCalls();
+        }
+    } clearRecords{setup};
     Quil::SmartPtr<Quil::Dom::Node> ticket;
     try {
         ticket = Quil::Dom::parseDocument(std::string_view(reinterpret_cast<const char*>(data), size));

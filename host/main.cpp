@@ -19,7 +19,7 @@
 #define QUILHOST_PACKAGE_FROM_BIN "../share/tabplugins"
 #endif
 #ifndef QUILHOST_LIBRARY_FROM_BIN
-#define QUILHOST_LIBRARY_FROM_BIN "../lib/libtabplugins.so"
+#define QUILHOST_LIBRARY_FROM_BIN "../lib/tabplugins/libtabplugins.so.1"
 #endif
 
 namespace {

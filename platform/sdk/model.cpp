@@ -335,7 +335,9 @@ void Model::deriveSheet(const Quil::State::Transition& transition, std::vector<C
         if (slot.text() == value) continue;
         // A transition that wrote the feature itself announces the derived
         // value in its place.
-        auto same = std::find_if(changes.begin(), changes.end(), [&name = feature](const Change& c) { return c.feature == name; });
+        // (A named reference: clang before 16 cannot capture a structured binding.)
+        const std::string& name = feature;
+        auto same = std::find_if(changes.begin(), changes.end(), [&](const Change& c) { return c.feature == name; });
         if (same != changes.end()) {
             same->newOption = Quil::Property(value);
         } else {

@@ -58,7 +58,13 @@ private:
     long lineOf(std::ptrdiff_t offset) const {
         if (offset < 0) return 1;
         const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(offset), xml_.size());
-        return 1 + static_cast<long>(std::count(xml_.begin(), xml_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        // Only a refusal asks, so this runs once a message is made; line ends
+        // are found by memchr rather than byte by byte.
+        long line = 1;
+        for (const char *p = xml_.data(), *stop = xml_.data() + end;
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)))) != nullptr; ++p)
+            ++line;
+        return line;
     }
 
     void allowAttributes(const pugi::xml_node& node, std::initializer_list<const char*> allowed) const {

@@ -126,8 +126,26 @@ private:
         return true;
     }
 
-    void walk(const Quil::Dom::Node& n, Scope scope, const std::string& kind) {
-        declare(n, scope);
+    static bool declares(const Quil::Dom::Node& n) {
+        for (const auto& a : n.attributes()) {
+            const std::string q = a->getQualifiedName();
+            if (q == "xmlns" || q.rfind("xmlns:", 0) == 0) return true;
+        }
+        return false;
+    }
+
+    // The scope inside an element: the outer one itself, unless the element
+    // declares prefixes of its own (then a copy with them, in `own`).
+    static const Scope& scopeOf(const Quil::Dom::Node& n, const Scope& outer, Scope& own) {
+        if (!declares(n)) return outer;
+        own = outer;
+        declare(n, own);
+        return own;
+    }
+
+    void walk(const Quil::Dom::Node& n, const Scope& outer, const std::string& kind) {
+        Scope own;
+        const Scope& scope = scopeOf(n, outer, own);
         const std::string where = kind + " " + n.attributeText("name");
         for (const auto& a : n.attributes()) {
             const std::string q = a->getQualifiedName();
@@ -170,8 +188,8 @@ private:
                 faults.push_back(where + ": text \"" + c->text() + "\" outside a value");
                 continue;
             }
-            Scope inner = scope;
-            declare(*c, inner);
+            Scope innerOwn;
+            const Scope& inner = scopeOf(*c, scope, innerOwn);
             std::string childKind = c->getName();
             auto ns = inner.find(c->getPrefix());
             if (ns == inner.end()) {

@@ -1,0 +1,53 @@
+// The driver margin table ("margin.xml") comes with the driver package:
+// reading any bytes must load the entries or raise a Quil::Exception that
+// loads nothing, and the lookups never give a margin no sheet can have.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "basic/basic_plugin.h"
+#include "basic/driver_margins.h"
+#include "quil/exception.h"
+#include "quil/services/backing_store.h"
+#include "quil/xul/toolkit.h"
+#include "sdk/model.h"
+#include "sdk/ui_host.h"
+#include "support/same_settings.h"
+
+namespace {
+
+struct Setup {
+    Quil::SmartPtr<Quil::XUL::Toolkit> toolkit = Quil::XUL::Toolkit::create(QUIL_PACKAGE_DIR);
+    Quil::SmartPtr<UIHost> host = Quil::makeObject<UIHost>(Model::load(QUIL_PACKAGE_DIR "/models/default.xml"));
+    Quil::SmartPtr<BasicPlugin> plugin;
+    Setup() {
+        host->setToolkit(toolkit);
+        plugin = Quil::SmartPtr<BasicPlugin>(new BasicPlugin(host.get(), "basic", Quil::Properties(), nullptr));
+    }
+};
+
+bool sheetMargin(float mm) { return mm >= 0 && mm <= 1189; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 65536) return 0;
+    static Setup setup;
+    Quil::Properties& config = setup.host->getConfig();
+    config.remove("DriverMargin");
+    const Quil::Properties before = config;
+    Quil::SmartPtr<Quil::BackingStore> store(
+        new Quil::BackingStore(std::string(reinterpret_cast<const char*>(data), size)));
+    try {
+        ParseDriverMarginDocument(*setup.host, config, store);
+    } catch (const Quil::Exception&) {
+        if (!SameSettings(config, before)) __builtin_trap();
+        return 0;
+    }
+    // The table's sizes are whatever it names; the model's size is looked up.
+    float left = 4.2f, right = 4.2f, top = 4.2f, bottom = 4.2f;
+    setup.plugin->GetPaperSizeDriverMargins(left, right, top, bottom);
+    for (float m : {left, right, top, bottom})
+        if (!sheetMargin(m)) __builtin_trap();
+    return 0;
+}
