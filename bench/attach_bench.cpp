@@ -2,15 +2,18 @@
 // built and the "basic", "finishing" and "others" plugins attached to it as
 // the host does (each plugin's AttachGUI, then loaded once all pages are
 // in), beside pugixml loading the same page files from disk, in the same
-// run. Showing the document afterwards is the tabs' own work (the Basic tab
-// reads its driver margin table then) and is measured apart. Attaching must cost at most five times the
-// floor; the program says so and fails otherwise.
+// iterations. Showing the document afterwards is the tabs' own work (the
+// Basic tab reads its driver margin table then) and is measured apart.
+//
+// Dropping an attached document is not timed, and neither side pays for
+// it: the allocator tidies what it freed at its next large request, so
+// before each side is timed one such request, untimed, leaves the heap in
+// the same state for both. The median of the iterations' ratios must be at
+// most 3; the program says so and fails otherwise.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <limits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,7 @@
 
 namespace {
 
-constexpr double kLimit = 5.0;
+constexpr double kLimit = 3.0;
 
 // The pages the three tabs merge into the one document.
 const char* const kPages[] = {"main.xul", "tab_basic.xul", "tab_finishing.xul", "tab_others.xul"};
@@ -38,10 +41,12 @@ World& world() {
     return w;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
+// One large request, untimed, so that what earlier work freed is tidied
+// before the clock starts rather than by whichever side asks first.
+void settleHeap() {
+    void* block = std::malloc(256 * 1024 - 64);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
 }
 
 // The host's "attach" up to showing: the document made, the plugins made
@@ -49,7 +54,8 @@ double seconds(Clock::time_point from, Clock::time_point to) {
 // Dropping them afterwards is not attaching and not timed.
 double attach(bool show = false) {
     World& w = world();
-    const Clock::time_point start = Clock::now();
+    settleHeap();
+    const BenchClock::time_point start = BenchClock::now();
     Quil::SmartPtr<Quil::XUL::GUI> gui = Quil::XUL::GUI::create(w.toolkit);
     w.host->setGUI(gui);
     std::vector<Quil::SmartPtr<UIPlugin>> plugins;
@@ -60,25 +66,26 @@ double attach(bool show = false) {
     for (auto& p : plugins) p->AttachGUI(gui);
     gui->notifyLoaded();
     if (show) gui->show();
-    const double took = seconds(start, Clock::now());
+    const double took = secondsBetween(start, BenchClock::now());
     w.host->setGUI(nullptr);
     return took;
 }
 
 double pugixmlLoadPages() {
-    const Clock::time_point start = Clock::now();
+    settleHeap();
+    const BenchClock::time_point start = BenchClock::now();
     for (const char* page : kPages) {
         pugi::xml_document doc;
         const std::string path = std::string(QUIL_PACKAGE_DIR "/base/content/") + page;
         pugi::xml_parse_result r = doc.load_file(path.c_str());
         benchmark::DoNotOptimize(r);
     }
-    return seconds(start, Clock::now());
+    return secondsBetween(start, BenchClock::now());
 }
 
 struct Verdict {
-    double attach = 0, floor = 0;
-    double ratio() const { return attach / floor; }
+    double attach = 0, floor = 0;  // medians, seconds
+    double ratio = 0;              // median of the iterations' ratios
 } verdict;
 
 void Attach(benchmark::State& state) {
@@ -93,20 +100,19 @@ void PugixmlLoadPages(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(pugixmlLoadPages());
 }
 
-// Both in turn within each iteration, each one's fastest time kept: other
-// work on the machine only ever slows a run down.
 void AttachBesidePugixml(benchmark::State& state) {
-    constexpr double kNone = std::numeric_limits<double>::infinity();
-    double best[2] = {kNone, kNone};
+    std::vector<double> attaches, floors, ratios;
     for (auto _ : state) {
-        const double t[2] = {attach(), pugixmlLoadPages()};
-        for (int i = 0; i < 2; ++i) best[i] = std::min(best[i], t[i]);
-        state.SetIterationTime(t[0]);
+        const double floor = pugixmlLoadPages(), a = attach();
+        attaches.push_back(a);
+        floors.push_back(floor);
+        ratios.push_back(a / floor);
+        state.SetIterationTime(a);
     }
-    verdict = {best[0], best[1]};
-    state.counters["attach_us"] = best[0] * 1e6;
-    state.counters["pugixml_us"] = best[1] * 1e6;
-    state.counters["attach_x_pugixml"] = verdict.ratio();
+    verdict = {median(attaches), median(floors), median(ratios)};
+    state.counters["attach_us"] = verdict.attach * 1e6;
+    state.counters["pugixml_us"] = verdict.floor * 1e6;
+    state.counters["attach_x_pugixml"] = verdict.ratio;
 }
 
 BENCHMARK(Attach)->UseManualTime();
@@ -119,8 +125,7 @@ BENCHMARK(AttachBesidePugixml)->UseManualTime()->MinTime(1.0);
 int main(int argc, char** argv) {
     if (!runBenchmarks(argc, argv)) return 1;
     if (verdict.floor <= 0) return 0;  // not run
-    const double ratio = verdict.ratio();
     std::printf("attach %.1f us, pugixml loading the pages %.1f us: %.2fx %s\n", verdict.attach * 1e6,
-                verdict.floor * 1e6, ratio, ratio <= kLimit ? "(within the limit)" : "(OVER the limit)");
-    return ratio <= kLimit ? 0 : 1;
+                verdict.floor * 1e6, verdict.ratio, verdict.ratio <= kLimit ? "(within the limit)" : "(OVER the limit)");
+    return verdict.ratio <= kLimit ? 0 : 1;
 }

@@ -331,17 +331,26 @@ TEST_F(DriverMargins, TheTableIsReadFromTheStartOfTheStore) {
     EXPECT_EQ(entry("DriverMargin", "A4_DriverMargin_left"), "9");
 }
 
-TEST_F(DriverMargins, ATableThatCannotBeResolvedRaisesAnAddressError) {
-    const char* addresses[] = {
-        "chrome://base/content/no_such_margin.xml",  // not in the package
-        "chrome://base/content/../margin.xml",       // not an address of the package
-    };
-    for (const char* address : addresses) {
-        SCOPED_TRACE(address);
-        const Quil::Property before = host->getConfig();
-        EXPECT_THROW(plugin->LoadDriverMargins(*host, address, host->getConfig()), Quil::Services::URLException);
-        EXPECT_TRUE(sameTree(host->getConfig(), before));
-    }
+struct UnresolvedCase {
+    const char* name;
+    const char* address;
+};
+CASE_PRINTS_ITS_NAME(UnresolvedCase)
+
+const UnresolvedCase kUnresolvedCases[] = {
+    {"not in the package", "chrome://base/content/no_such_margin.xml"},
+    {"not an address of the package", "chrome://base/content/../margin.xml"},
+};
+
+using UnresolvedTable = WithCases<DriverMargins, UnresolvedCase>;
+
+TEST_P(UnresolvedTable, ATableThatCannotBeResolvedRaisesAnAddressError) {
+    const char* address = GetParam().address;
+    const Quil::Property before = host->getConfig();
+    EXPECT_THROW(plugin->LoadDriverMargins(*host, address, host->getConfig()), Quil::Services::URLException);
+    EXPECT_TRUE(sameTree(host->getConfig(), before));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, UnresolvedTable, ::testing::ValuesIn(kUnresolvedCases), CaseName<UnresolvedCase>);
 
 }  // namespace

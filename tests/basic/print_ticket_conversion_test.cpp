@@ -706,33 +706,48 @@ TEST_F(TicketFixture, AScheduledJobGetsItsMoment) {
     EXPECT_FALSE(s.exists("Scheduled"));
 }
 
-TEST_F(TicketFixture, JobTypesRoundTripThroughTheTicket) {
-    const std::string coded = Quil::EncodePassword("1234");
-    const std::vector<Entries> jobs = {
-        {{"PrintJob", "Hold"}},
-        {{"PrintJob", "Proof"}},
-        {{"PrintJob", "Private"}, {"EncryptionEnabled", "False"}, {"PrivatePrintPassword", coded}},
-        {{"PrintJob", "Private"}, {"EncryptionEnabled", "True"}, {"PrivatePrintPassword", coded}},
-        {{"PrintJob", "Multiple"}, {"MultiPrintJobType", "ProofHoldPrint"}, {"MultiPrintJobDKeep", "false"}},
-        {{"PrintJob", "Multiple"}, {"MultiPrintJobType", "HoldPrint"}, {"MultiPrintJobDKeep", "true"}},
-        {{"PrintJob", "d-Keeper"}, {"dKeeperBoxPrint", "true"}, {"EncryptionEnabled", "True"},
-         {"dKeeperBoxPassword", Quil::EncodePassword("99")}},
-    };
-    for (const auto& job : jobs) {
-        for (int scope : {0, 1, 2}) {
-            plugin->ClearRecordedCalls();
-            Properties s = model().GetSettings();
-            put(s, job);
-            Properties copy = s;
-            const std::string text = ticketText(copy, scope);
-            Properties back = model().GetSettings();
-            put(back, {{"EncryptionEnabled", s["EncryptionEnabled"].text()}});
-            read(text, back);
-            for (const auto& e : job) EXPECT_EQ(back[e.key].text(), *e.value) << job[0].value.value() << " " << e.key
-                                                                                  << " scope " << scope;
-        }
+struct JobCase {
+    const char* name;
+    Entries job;
+};
+CASE_PRINTS_ITS_NAME(JobCase)
+
+const std::string kCodedPassword = Quil::EncodePassword("1234");
+
+const JobCase kJobCases[] = {
+    {"hold", {{"PrintJob", "Hold"}}},
+    {"proof", {{"PrintJob", "Proof"}}},
+    {"private", {{"PrintJob", "Private"}, {"EncryptionEnabled", "False"}, {"PrivatePrintPassword", kCodedPassword}}},
+    {"private encrypted",
+     {{"PrintJob", "Private"}, {"EncryptionEnabled", "True"}, {"PrivatePrintPassword", kCodedPassword}}},
+    {"several kinds, proof and hold",
+     {{"PrintJob", "Multiple"}, {"MultiPrintJobType", "ProofHoldPrint"}, {"MultiPrintJobDKeep", "false"}}},
+    {"several kinds, hold and kept",
+     {{"PrintJob", "Multiple"}, {"MultiPrintJobType", "HoldPrint"}, {"MultiPrintJobDKeep", "true"}}},
+    {"document box",
+     {{"PrintJob", "d-Keeper"}, {"dKeeperBoxPrint", "true"}, {"EncryptionEnabled", "True"},
+      {"dKeeperBoxPassword", Quil::EncodePassword("99")}}},
+};
+
+using JobType = WithCases<TicketFixture, JobCase>;
+
+TEST_P(JobType, JobTypesRoundTripThroughTheTicket) {
+    const Entries& job = GetParam().job;
+    for (int scope : {0, 1, 2}) {
+        plugin->ClearRecordedCalls();
+        Properties s = model().GetSettings();
+        put(s, job);
+        Properties copy = s;
+        const std::string text = ticketText(copy, scope);
+        Properties back = model().GetSettings();
+        put(back, {{"EncryptionEnabled", s["EncryptionEnabled"].text()}});
+        read(text, back);
+        for (const auto& e : job) EXPECT_EQ(back[e.key].text(), *e.value) << job[0].value.value() << " " << e.key
+                                                                              << " scope " << scope;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, JobType, ::testing::ValuesIn(kJobCases), CaseName<JobCase>);
 
 // The model's schedule fields are empty until a person fills them in.
 struct ScheduleCase {
@@ -781,25 +796,50 @@ TEST_F(TicketFixture, TextThatIsNotWellFormedIsRefused) {
     }
 }
 
-TEST_F(TicketFixture, ARootThatIsNoTicketIsRefusedAndChangesNothing) {
-    const std::string inner = "<psf:Feature name=\"psk:PageOrientation\"><psf:Option name=\"psk:Landscape\"/></psf:Feature>";
-    const std::vector<std::string> roots = {
-        "<psf:PrintCapabilities " + kFrameworkDecls + "version=\"1\">" + inner + "</psf:PrintCapabilities>",
-        "<ROOT/>",
-        "<ROOT><other>" + inner + "</other></ROOT>",
-        "<ROOT>text</ROOT>",
-        "<psf:PrintTicket xmlns:psf=\"urn:not-the-framework\" xmlns:psk=\"urn:x\" version=\"1\">" + inner +
-            "</psf:PrintTicket>",
-        "<Settings>" + inner + "</Settings>",
-    };
-    Properties start = model().GetSettings();
-    put(start, {{"Orientation", "Portrait"}, {"Color", "Color"}, {"ColorRenderMode", "TwinColor_2KG"},
-                {"DuplexMode", "LongEdge"}});
-    for (const auto& text : roots) {
-        Properties s = start;
-        EXPECT_THROW(read(text, s), Quil::Exception) << text;
-        EXPECT_TRUE(SameSettings(s, start)) << text;
+const std::string kOrientationFeature =
+    "<psf:Feature name=\"psk:PageOrientation\"><psf:Option name=\"psk:Landscape\"/></psf:Feature>";
+
+struct RootCase {
+    const char* name;
+    std::string text;
+};
+CASE_PRINTS_ITS_NAME(RootCase)
+
+const RootCase kRootCases[] = {
+    {"capabilities",
+     "<psf:PrintCapabilities " + kFrameworkDecls + "version=\"1\">" + kOrientationFeature + "</psf:PrintCapabilities>"},
+    {"an empty root", "<ROOT/>"},
+    {"a root holding another element", "<ROOT><other>" + kOrientationFeature + "</other></ROOT>"},
+    {"a root holding text", "<ROOT>text</ROOT>"},
+    {"a ticket of another namespace",
+     "<psf:PrintTicket xmlns:psf=\"urn:not-the-framework\" xmlns:psk=\"urn:x\" version=\"1\">" + kOrientationFeature +
+         "</psf:PrintTicket>"},
+    {"another root", "<Settings>" + kOrientationFeature + "</Settings>"},
+};
+
+// Settings some of which a ticket would change.
+struct NoTicket : TicketFixture {
+    Properties start;
+    void SetUp() override {
+        TicketFixture::SetUp();
+        start = model().GetSettings();
+        put(start, {{"Orientation", "Portrait"}, {"Color", "Color"}, {"ColorRenderMode", "TwinColor_2KG"},
+                    {"DuplexMode", "LongEdge"}});
     }
+};
+
+using NoTicketRoot = WithCases<NoTicket, RootCase>;
+
+TEST_P(NoTicketRoot, ARootThatIsNoTicketIsRefusedAndChangesNothing) {
+    const std::string& text = GetParam().text;
+    Properties s = start;
+    EXPECT_THROW(read(text, s), Quil::Exception) << text;
+    EXPECT_TRUE(SameSettings(s, start)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoTicketRoot, ::testing::ValuesIn(kRootCases), CaseName<RootCase>);
+
+TEST_F(NoTicket, NoTicketOrTheCapabilitiesAreRefusedAndChangeNothing) {
     Properties s = start;
     EXPECT_THROW(plugin->ConvertFromPrintTicket(nullptr, s), Quil::Exception);
     EXPECT_TRUE(SameSettings(s, start));

@@ -1,5 +1,6 @@
 // Chrome addresses, the locale table and pictures.
 #include "support/bitmap.h"
+#include "support/test_cases.h"
 #include "xul_fixture.h"
 
 namespace {
@@ -28,20 +29,40 @@ TEST_F(ToolkitTest, ChromeAddressesNameFilesOfThePackage) {
     EXPECT_FALSE(t->exists(L"chrome://base/content/none.xul"));
 }
 
-TEST_F(ToolkitTest, AddressesOutsideThePackageAreRefused) {
+struct OutsideCase {
+    const char* name;
+    const wchar_t* url;
+};
+CASE_PRINTS_ITS_NAME(OutsideCase)
+
+const OutsideCase kOutsideCases[] = {
+    {"a step up", L"chrome://base/content/../locale/strings.dtd"},
+    {"a step in place", L"chrome://base/content/./page.xul"},
+    {"an empty step", L"chrome://base/content//page.xul"},
+    {"a backslash", L"chrome://base/content/a\\b.xul"},
+    {"a step up as the package", L"chrome://../content/page.xul"},
+    {"no part", L"chrome://base/page.xul"},
+    {"another part", L"chrome://base/secret/page.xul"},
+    {"a file address", L"file:///etc/passwd"},
+    {"a path", L"/etc/passwd"},
+    {"a query", L"chrome://base/content/page.xul?x=1"},
+    {"a missing file", L"chrome://base/content/missing.xul"},
+    {"a folder", L"chrome://base/content/bitmaps"},
+};
+
+using OutsideAddress = WithCases<ToolkitTest, OutsideCase>;
+
+TEST_P(OutsideAddress, AddressesOutsideThePackageAreRefused) {
+    const OutsideCase& c = GetParam();
     auto t = package.toolkit();
-    const wchar_t* bad[] = {
-        L"chrome://base/content/../locale/strings.dtd", L"chrome://base/content/./page.xul",
-        L"chrome://base/content//page.xul",             L"chrome://base/content/a\\b.xul",
-        L"chrome://../content/page.xul",                L"chrome://base/page.xul",
-        L"chrome://base/secret/page.xul",               L"file:///etc/passwd",
-        L"/etc/passwd",                                 L"chrome://base/content/page.xul?x=1",
-        L"chrome://base/content/missing.xul",           L"chrome://base/content/bitmaps",
-    };
-    for (const wchar_t* url : bad) {
-        EXPECT_THROW(t->resolveBytes(url), Services::URLException) << narrow(url);
-        EXPECT_FALSE(t->loadImage(url)) << narrow(url);
-    }
+    EXPECT_THROW(t->resolveBytes(c.url), Services::URLException) << narrow(c.url);
+    EXPECT_FALSE(t->loadImage(c.url)) << narrow(c.url);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutsideAddress, ::testing::ValuesIn(kOutsideCases), CaseName<OutsideCase>);
+
+TEST_F(ToolkitTest, AMissingFileIsRefusedWithItsAddress) {
+    auto t = package.toolkit();
     try {
         t->resolveBytes(L"chrome://base/content/missing.xul");
     } catch (const Services::URLException& e) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <iomanip>
 #include <locale>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include "quil/number_text.h"
@@ -13,7 +15,35 @@
 
 namespace Quil::XUL {
 
-Visible::Visible(std::wstring tag) : tag_(std::move(tag)), peer_(internal::make<Peer>()) {}
+namespace {
+
+// The one copy of an element name. The names of XUL are looked up in a
+// table; any other is kept in a set for the life of the process.
+const std::wstring& internTag(std::wstring_view tag) {
+    static const std::wstring known[] = {
+        L"box",      L"hbox",     L"vbox",     L"groupbox", L"radiogroup", L"spacer",      L"separator",
+        L"label",    L"caption",  L"link",     L"description", L"button",  L"checkbox",    L"radio",
+        L"textbox",  L"combobox", L"listbox",  L"listview", L"image",      L"tabpanel",    L"tabpage",
+        L"dialog",   L"pane",
+    };
+    for (const std::wstring& k : known)
+        if (k == tag) return k;
+    static std::mutex mutex;
+    static std::set<std::wstring, std::less<>> others;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = others.find(tag);
+    if (it == others.end()) it = others.emplace(tag).first;
+    return *it;
+}
+
+}  // namespace
+
+Visible::Visible(std::wstring_view tag) : tag_(&internTag(tag)), peer_(internal::make<Peer>()) {}
+
+const std::wstring& Visible::getSourceAddress() const {
+    static const std::wstring none;
+    return source_ ? *source_ : none;
+}
 
 Visible::~Visible() {
     // Children the library still holds must not point back at this element.
@@ -22,9 +52,9 @@ Visible::~Visible() {
 }
 
 std::wstring Visible::describe() const {
-    std::wstring s = tag_;
+    std::wstring s = *tag_;
     if (!id_.empty()) s += L" '" + id_ + L"'";
-    if (!source_.empty()) s += L" (" + source_ + L":" + std::to_wstring(line_) + L")";
+    if (source_ && !source_->empty()) s += L" (" + *source_ + L":" + std::to_wstring(line_) + L")";
     return s;
 }
 
@@ -88,7 +118,7 @@ SmartPtr<Visible> Visible::getParentContainer() const { return SmartPtr<Visible>
 
 SmartPtr<GUI> Visible::getGUI() const { return SmartPtr<GUI>(gui_); }
 
-Box::Box(std::wstring tag) : Visible(std::move(tag)) {}
+Box::Box(std::wstring_view tag) : Visible(tag) {}
 Box::~Box() = default;
 
 Separator::Separator() : Visible(L"separator") {}
@@ -97,13 +127,13 @@ Separator::~Separator() = default;
 StaticImage::StaticImage() : Visible(L"image") {}
 StaticImage::~StaticImage() = default;
 
-Label::Label(std::wstring tag) : Visible(std::move(tag)) {}
+Label::Label(std::wstring_view tag) : Visible(tag) {}
 Label::~Label() = default;
 
 Button::Button() : Visible(L"button") {}
 Button::~Button() = default;
 
-Toggle::Toggle(std::wstring tag) : Visible(std::move(tag)) {}
+Toggle::Toggle(std::wstring_view tag) : Visible(tag) {}
 Toggle::~Toggle() = default;
 void Toggle::setChecked(bool checked) { checked_ = checked; }
 
@@ -145,7 +175,7 @@ void RadioButton::setChecked(bool checked) {
 }
 
 TextBox::TextBox() : Visible(L"textbox") {}
-TextBox::TextBox(std::wstring tag) : Visible(std::move(tag)) {}
+TextBox::TextBox(std::wstring_view tag) : Visible(tag) {}
 TextBox::~TextBox() = default;
 
 std::wstring TextBox::getDisplayText() const { return password_ ? std::wstring(text_.size(), L'*') : text_; }
@@ -263,7 +293,7 @@ void TabPanel::setSelectedIndex(int index) { selected_ = index; }
 TabPage::TabPage() : Visible(L"tabpage") {}
 TabPage::~TabPage() = default;
 
-Dialog::Dialog(std::wstring tag) : Visible(std::move(tag)) {}
+Dialog::Dialog(std::wstring_view tag) : Visible(tag) {}
 Dialog::~Dialog() = default;
 
 SubDialog::SubDialog() : Dialog(L"dialog") {}

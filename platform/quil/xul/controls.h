@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,9 +37,9 @@ public:
 
     const std::wstring& getId() const { return id_; }
     // The element name in the page ("button", "combobox", ...).
-    const std::wstring& getTag() const { return tag_; }
+    const std::wstring& getTag() const { return *tag_; }
     // The page address and line the element came from.
-    const std::wstring& getSourceAddress() const { return source_; }
+    const std::wstring& getSourceAddress() const;
     int getSourceLine() const { return line_; }
     // "button 'Import' (chrome://base/content/tab_others.xul:12)", for messages.
     std::wstring describe() const;
@@ -86,16 +87,18 @@ public:
     Signal<EventArg<Visible>> shown;
 
 protected:
-    explicit Visible(std::wstring tag);
+    explicit Visible(std::wstring_view tag);
 
     friend class GUI;
     friend class UserAgent;
     friend class Document;
     friend class RadioButton;
 
-    std::wstring tag_;
+    // Element names are kept once for all elements of that name.
+    const std::wstring* tag_;
     std::wstring id_;
-    std::wstring source_;
+    // Shared by every element of one page.
+    std::shared_ptr<const std::wstring> source_;
     int line_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
@@ -115,7 +118,7 @@ protected:
 // A plain container: box, hbox, vbox, groupbox, radiogroup, spacer.
 class QUIL_API Box : public Visible {
 public:
-    explicit Box(std::wstring tag);
+    explicit Box(std::wstring_view tag);
     ~Box() override;
 };
 
@@ -139,7 +142,7 @@ private:
 // A text, also clickable (link labels).
 class QUIL_API Label : public Visible {
 public:
-    explicit Label(std::wstring tag = L"label");
+    explicit Label(std::wstring_view tag = L"label");
     ~Label() override;
     Signal<EventArg<Label>> clicked;
 };
@@ -161,7 +164,7 @@ public:
     Signal<EventArg<Toggle>> toggled;
 
 protected:
-    explicit Toggle(std::wstring tag);
+    explicit Toggle(std::wstring_view tag);
     bool checked_ = false;
 };
 
@@ -215,7 +218,7 @@ public:
     virtual std::wstring committedText(const std::wstring& text) const;
 
 protected:
-    explicit TextBox(std::wstring tag);
+    explicit TextBox(std::wstring_view tag);
 
 private:
     std::wstring text_;
@@ -352,7 +355,7 @@ public:
 // An element that lays out its content again on resize().
 class QUIL_API Dialog : public Visible {
 public:
-    explicit Dialog(std::wstring tag = L"pane");
+    explicit Dialog(std::wstring_view tag = L"pane");
     ~Dialog() override;
     void resize() { ++resizes_; }
     int resizeCount() const { return resizes_; }

@@ -3,8 +3,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <set>
-#include <unordered_set>
 
 #include "quil/dom/parser.h"
 #include "quil/number_text.h"
@@ -15,14 +17,77 @@
 
 namespace Quil::XUL {
 
+namespace {
+
+// The attributes the builder reads. An element's attributes are read once,
+// in one pass; of two of one name the first counts, as pugixml's lookup by
+// name gives.
+enum Known {
+    kId, kHidden, kDisabled, kLabel, kChecked, kType, kValue, kMin, kMax, kMaxLength, kDecimalPlaces,
+    kIncrement, kSelectedIndex, kSrc, kImage, kState, kSelected, kKnown
+};
+constexpr std::string_view kKnownNames[kKnown] = {
+    "id",  "hidden", "disabled",  "label",         "checked", "type",  "value",    "min",      "max",
+    "maxlength", "decimalplaces", "increment", "selectedIndex", "src", "image", "state", "selected"};
+
+struct Attributes {
+    pugi::xml_attribute known[kKnown];
+    std::size_t count = 0;
+    explicit Attributes(const pugi::xml_node& n) {
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            ++count;
+            const std::string_view name = a.name();
+            for (int k = 0; k < kKnown; ++k) {
+                if (kKnownNames[k] == name) {
+                    if (!known[k]) known[k] = a;
+                    break;
+                }
+            }
+        }
+    }
+    const pugi::xml_attribute& operator[](Known k) const { return known[k]; }
+};
+
+// What an element makes, told by its name alone.
+enum class Kind {
+    TabPanel, TabPage, Dialog, Pane, Box, Separator, Label, Button, CheckBox, Radio, TextBox, ComboBox, ListBox,
+    ListView, Image, ListPart, Overlay, Unknown
+};
+
+Kind kindOf(std::string_view tag) {
+    static constexpr std::pair<std::string_view, Kind> kinds[] = {
+        {"tabpanel", Kind::TabPanel}, {"tabpage", Kind::TabPage},   {"dialog", Kind::Dialog},
+        {"pane", Kind::Pane},         {"box", Kind::Box},           {"hbox", Kind::Box},
+        {"vbox", Kind::Box},          {"groupbox", Kind::Box},      {"radiogroup", Kind::Box},
+        {"spacer", Kind::Box},        {"separator", Kind::Separator}, {"label", Kind::Label},
+        {"caption", Kind::Label},     {"link", Kind::Label},        {"description", Kind::Label},
+        {"button", Kind::Button},     {"checkbox", Kind::CheckBox}, {"radio", Kind::Radio},
+        {"textbox", Kind::TextBox},   {"combobox", Kind::ComboBox}, {"listbox", Kind::ListBox},
+        {"listview", Kind::ListView}, {"image", Kind::Image},       {"item", Kind::ListPart},
+        {"column", Kind::ListPart},   {"overlay", Kind::Overlay},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (name == tag) return kind;
+    return Kind::Unknown;
+}
+
+constexpr std::string_view kBlank = " \t\r\n";
+
+// The number of elements among the children of a node.
+std::size_t elementChildren(const pugi::xml_node& n) {
+    std::size_t count = 0;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) count += c.type() == pugi::node_element;
+    return count;
+}
+
+}  // namespace
+
 // Builds controls from a parsed page and merges them into a GUI: all of the
 // page or nothing.
 class Document {
 public:
-    Document(GUI& gui, std::string_view xml, std::wstring source) : gui_(gui), xml_(xml), source_(std::move(source)) {
-        for (std::size_t i = 0; i < xml_.size(); ++i)
-            if (xml_[i] == '\n') lineStarts_.push_back(i + 1);
-    }
+    Document(GUI& gui, std::string_view xml, const std::wstring& source)
+        : gui_(gui), xml_(xml), source_(std::make_shared<const std::wstring>(source)) {}
 
     void merge();
 
@@ -36,115 +101,127 @@ private:
         std::string name, value;
     };
 
-    int lineOf(std::ptrdiff_t offset) const {
+    // The line of a place in the page. Elements are built in the order of
+    // the text, so each line is counted on from the one before.
+    int lineOf(std::ptrdiff_t offset) {
         if (offset < 0) return 0;
-        auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), static_cast<std::size_t>(offset));
-        return static_cast<int>(it - lineStarts_.begin()) + 1;
+        const std::size_t at = std::min(static_cast<std::size_t>(offset), xml_.size());
+        if (at < counted_) {
+            counted_ = 0;
+            line_ = 1;
+        }
+        line_ += static_cast<int>(std::count(xml_.begin() + static_cast<std::ptrdiff_t>(counted_),
+                                             xml_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        counted_ = at;
+        return line_;
     }
-    int lineOf(const pugi::xml_node& n) const { return lineOf(n.offset_debug()); }
+    int lineOf(const pugi::xml_node& n) { return lineOf(n.offset_debug()); }
 
     [[noreturn]] void fail(int line, const std::string& why) const {
-        throw Exception(narrow(source_) + ":" + std::to_string(line) + ": " + why);
+        throw Exception(narrow(*source_) + ":" + std::to_string(line) + ": " + why);
     }
-    [[noreturn]] void fail(const pugi::xml_node& n, const std::string& why) const { fail(lineOf(n), why); }
+    [[noreturn]] void fail(const pugi::xml_node& n, const std::string& why) { fail(lineOf(n), why); }
 
     static std::wstring w(const char* s) { return widen(s ? s : ""); }
-    bool boolAttr(const pugi::xml_node& n, const char* name, bool fallback) const;
-    int intAttr(const pugi::xml_node& n, const char* name, int fallback) const;
-    double doubleAttr(const pugi::xml_node& n, const char* name, double fallback) const;
-    void checkText(const pugi::xml_node& n, bool allowed) const;
+    bool boolAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, bool fallback);
+    int intAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, int fallback);
+    double doubleAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, double fallback);
+    void checkText(const pugi::xml_node& n, bool allowed);
 
     SmartPtr<Visible> build(const pugi::xml_node& n, Visible* parent, bool isRoot);
     void buildChildren(const pugi::xml_node& n, Visible* owner);
-    SmartPtr<DefaultListData> buildItems(const pugi::xml_node& n);
-    void record(Visible& v, const pugi::xml_node& n);
+    SmartPtr<DefaultListData> buildItems(const pugi::xml_node& n, const Attributes& attributes);
+    void record(Visible& v, const pugi::xml_node& n, const Attributes& attributes);
     void finishDialog(SubDialog& d);
-    void collectIds(Visible& v, std::unordered_set<std::wstring_view>& seen);
+    void addIds(Visible& v);
 
     GUI& gui_;
     std::string_view xml_;
-    std::wstring source_;
-    std::vector<std::size_t> lineStarts_;
+    std::shared_ptr<const std::wstring> source_;
+    std::size_t counted_ = 0;  // lines are counted up to here
+    int line_ = 1;
     std::vector<Pending> pending_;
     std::vector<AttributeUpdate> updates_;
     std::vector<SmartPtr<Visible>> extras_;
+    std::vector<const std::wstring*> added_;  // ids put into the index
 };
 
-bool Document::boolAttr(const pugi::xml_node& n, const char* name, bool fallback) const {
-    pugi::xml_attribute a = n.attribute(name);
+bool Document::boolAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, bool fallback) {
     if (!a) return fallback;
-    const std::string v = a.value();
+    const std::string_view v = a.value();
     if (v == "true") return true;
     if (v == "false") return false;
-    fail(n, std::string("attribute ") + name + " must be \"true\" or \"false\", not \"" + v + "\"");
+    fail(n, std::string("attribute ") + a.name() + " must be \"true\" or \"false\", not \"" + std::string(v) + "\"");
 }
 
-int Document::intAttr(const pugi::xml_node& n, const char* name, int fallback) const {
-    pugi::xml_attribute a = n.attribute(name);
+int Document::intAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, int fallback) {
     if (!a) return fallback;
-    const std::string v = a.value();
+    const std::string_view v = a.value();
     long long out = 0;
     std::size_t i = (!v.empty() && v[0] == '-') ? 1 : 0;
     bool ok = i < v.size() && v.size() - i <= 9;
     for (std::size_t k = i; ok && k < v.size(); ++k) ok = v[k] >= '0' && v[k] <= '9';
     if (!ok || ReadInteger(v, out) != NumberRead::Read)
-        fail(n, std::string("attribute ") + name + " must be a whole number, not \"" + v + "\"");
+        fail(n, std::string("attribute ") + a.name() + " must be a whole number, not \"" + std::string(v) + "\"");
     return static_cast<int>(out);
 }
 
-double Document::doubleAttr(const pugi::xml_node& n, const char* name, double fallback) const {
-    pugi::xml_attribute a = n.attribute(name);
+double Document::doubleAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, double fallback) {
     if (!a) return fallback;
-    const std::string v = a.value();
+    const std::string_view v = a.value();
     double out = 0;
     bool ok = !v.empty();
     for (char c : v) ok = ok && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+');
     if (!ok || ReadDouble(v, out) != NumberRead::Read)
-        fail(n, std::string("attribute ") + name + " must be a number, not \"" + v + "\"");
+        fail(n, std::string("attribute ") + a.name() + " must be a number, not \"" + std::string(v) + "\"");
     return out;
 }
 
-void Document::checkText(const pugi::xml_node& n, bool allowed) const {
-    for (pugi::xml_node c : n.children()) {
+void Document::checkText(const pugi::xml_node& n, bool allowed) {
+    if (allowed) return;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
-        const std::string t = c.value();
-        if (t.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-        if (!allowed) fail(c, "text is not allowed inside <" + std::string(n.name()) + ">");
+        if (std::string_view(c.value()).find_first_not_of(kBlank) == std::string_view::npos) continue;
+        fail(c, "text is not allowed inside <" + std::string(n.name()) + ">");
     }
 }
 
-void Document::record(Visible& v, const pugi::xml_node& n) {
+void Document::record(Visible& v, const pugi::xml_node& n, const Attributes& attributes) {
     v.source_ = source_;
     v.line_ = lineOf(n);
-    for (pugi::xml_attribute a : n.attributes()) v.putAttribute(a.name(), a.value());
-    v.id_ = w(n.attribute("id").value());
-    if (n.attribute("id") && v.id_.empty()) fail(n, "an empty id");
-    v.visible_ = !boolAttr(n, "hidden", false);
-    v.enabled_ = !boolAttr(n, "disabled", false);
+    v.attributes_.reserve(attributes.count);
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) v.putAttribute(a.name(), a.value());
+    if (const pugi::xml_attribute& id = attributes[kId]) {
+        v.id_ = w(id.value());
+        if (v.id_.empty()) fail(n, "an empty id");
+    }
+    v.visible_ = !boolAttr(n, attributes[kHidden], false);
+    v.enabled_ = !boolAttr(n, attributes[kDisabled], false);
 }
 
-SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n) {
+SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n, const Attributes& attributes) {
     auto data = internal::make<DefaultListData>();
+    data->reserve(elementChildren(n));
     std::size_t selected = ListData::npos;
-    for (pugi::xml_node c : n.children()) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
-        if (std::string(c.name()) != "item")
+        if (std::string_view(c.name()) != "item")
             fail(c, "<" + std::string(c.name()) + "> inside <" + n.name() + ">: only <item> is allowed");
         checkText(c, false);
-        if (!c.attribute("value")) fail(c, "an item without a value");
-        const int state = intAttr(c, "state", ItemNormal);
+        const Attributes item(c);
+        if (!item[kValue]) fail(c, "an item without a value");
+        const int state = intAttr(c, item[kState], ItemNormal);
         if (state < ItemNormal || state > ItemHidden) fail(c, "item state must be 0, 1 or 2");
-        auto item = internal::make<DefaultListItem>(w(c.attribute("label").value()), w(c.attribute("value").value()),
-                                                    state);
-        if (pugi::xml_attribute img = c.attribute("image")) item->setImage(gui_.toolkit_->loadImage(w(img.value())));
-        if (boolAttr(c, "selected", false)) {
+        auto made = internal::make<DefaultListItem>(w(item[kLabel].value()), w(item[kValue].value()), state);
+        if (const pugi::xml_attribute& img = item[kImage]) made->setImage(gui_.toolkit_->loadImage(w(img.value())));
+        if (boolAttr(c, item[kSelected], false)) {
             if (selected != ListData::npos) fail(c, "two selected items");
             selected = data->getCount();
         }
-        data->pushBack(item);
+        data->pushBack(made);
     }
-    if (pugi::xml_attribute a = n.attribute("selectedIndex")) {
-        const int i = intAttr(n, "selectedIndex", -1);
+    if (const pugi::xml_attribute& a = attributes[kSelectedIndex]) {
+        const int i = intAttr(n, a, -1);
         if (i < 0 || static_cast<std::size_t>(i) >= data->getCount()) fail(n, "selectedIndex outside the items");
         if (selected != ListData::npos && selected != static_cast<std::size_t>(i))
             fail(n, "selectedIndex and a selected item disagree");
@@ -155,130 +232,156 @@ SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n) {
 }
 
 SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool isRoot) {
-    const std::string tag = n.name();
+    const std::string_view tag = n.name();
+    const Kind kind = kindOf(tag);
+    const Attributes attributes(n);
     SmartPtr<Visible> v;
     bool children = true;
     bool textAllowed = false;
-    if (tag == "tabpanel") {
-        v = internal::make<TabPanel>();
-    } else if (tag == "tabpage") {
-        if (!parent || parent->getTag() != L"tabpanel") fail(n, "a <tabpage> must be a child of a <tabpanel>");
-        v = internal::make<TabPage>();
-    } else if (tag == "dialog") {
-        if (!isRoot) fail(n, "<dialog> can only be the root of a page");
-        v = internal::make<SubDialog>();
-    } else if (tag == "pane") {
-        v = internal::make<Dialog>(L"pane");
-    } else if (tag == "box" || tag == "hbox" || tag == "vbox" || tag == "groupbox" || tag == "radiogroup" ||
-               tag == "spacer") {
-        v = internal::make<Box>(w(tag.c_str()));
-    } else if (tag == "separator") {
-        v = internal::make<Separator>();
-        children = false;
-    } else if (tag == "label" || tag == "caption" || tag == "link" || tag == "description") {
-        v = internal::make<Label>(w(tag.c_str()));
-        children = false;
-        textAllowed = true;
-    } else if (tag == "button") {
-        v = internal::make<Button>();
-        children = false;
-    } else if (tag == "checkbox" || tag == "radio") {
-        SmartPtr<Toggle> t;
-        if (tag == "checkbox") t = internal::make<CheckBox>();
-        else t = internal::make<RadioButton>();
-        t->setChecked(boolAttr(n, "checked", false));
-        v = t;
-        children = false;
-    } else if (tag == "textbox") {
-        const std::string type = n.attribute("type").value();
-        SmartPtr<TextBox> box;
-        if (type.empty() || type == "text" || type == "password") {
-            box = internal::make<TextBox>();
-            box->setPasswordMode(type == "password");
-        } else if (type == "integer") {
-            auto ib = internal::make<IntegerTextBox>();
-            ib->setMinMax(intAttr(n, "min", 0), intAttr(n, "max", 0));
-            box = ib;
-        } else if (type == "float") {
-            auto fb = internal::make<FloatTextBox>();
-            fb->setDecimals(intAttr(n, "decimalplaces", 2));
-            fb->setIncrement(doubleAttr(n, "increment", 1.0));
-            fb->setMinimum(static_cast<float>(doubleAttr(n, "min", 0.0)));
-            fb->setMaximum(static_cast<float>(doubleAttr(n, "max", 0.0)));
-            box = fb;
-        } else {
-            fail(n, "unknown textbox type \"" + type + "\"");
+    SmartPtr<TabPanel> panel;
+    SmartPtr<SubDialog> dialog;
+    // The name as the control keeps it, for the kinds of several names
+    // (all short, plain letters).
+    wchar_t wide[16];
+    const std::size_t length = std::min(tag.size(), std::size(wide));
+    std::copy(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(length), wide);
+    const std::wstring_view wideTag(wide, length);
+    switch (kind) {
+        case Kind::TabPanel:
+            panel = internal::make<TabPanel>();
+            v = panel;
+            break;
+        case Kind::TabPage:
+            if (!parent || parent->getTag() != L"tabpanel") fail(n, "a <tabpage> must be a child of a <tabpanel>");
+            v = internal::make<TabPage>();
+            break;
+        case Kind::Dialog:
+            if (!isRoot) fail(n, "<dialog> can only be the root of a page");
+            dialog = internal::make<SubDialog>();
+            v = dialog;
+            break;
+        case Kind::Pane: v = internal::make<Dialog>(L"pane"); break;
+        case Kind::Box: v = internal::make<Box>(wideTag); break;
+        case Kind::Separator:
+            v = internal::make<Separator>();
+            children = false;
+            break;
+        case Kind::Label:
+            v = internal::make<Label>(wideTag);
+            children = false;
+            textAllowed = true;
+            break;
+        case Kind::Button:
+            v = internal::make<Button>();
+            children = false;
+            break;
+        case Kind::CheckBox:
+        case Kind::Radio: {
+            SmartPtr<Toggle> t;
+            if (kind == Kind::CheckBox) t = internal::make<CheckBox>();
+            else t = internal::make<RadioButton>();
+            t->setChecked(boolAttr(n, attributes[kChecked], false));
+            v = t;
+            children = false;
+            break;
         }
-        const int maxLength = intAttr(n, "maxlength", 0);
-        if (maxLength < 0) fail(n, "maxlength must not be negative");
-        box->setMaxLength(maxLength);
-        box->setText(w(n.attribute("value").value()));
-        v = box;
-        children = false;
-    } else if (tag == "combobox" || tag == "listbox") {
-        auto data = buildItems(n);
-        if (tag == "combobox") {
-            auto cb = internal::make<ComboBox>();
-            cb->setData(data);
-            v = cb;
-        } else {
-            auto lb = internal::make<ListBox>();
-            lb->setData(data);
-            v = lb;
+        case Kind::TextBox: {
+            const std::string_view type = attributes[kType].value();
+            SmartPtr<TextBox> box;
+            if (type.empty() || type == "text" || type == "password") {
+                box = internal::make<TextBox>();
+                box->setPasswordMode(type == "password");
+            } else if (type == "integer") {
+                auto ib = internal::make<IntegerTextBox>();
+                ib->setMinMax(intAttr(n, attributes[kMin], 0), intAttr(n, attributes[kMax], 0));
+                box = ib;
+            } else if (type == "float") {
+                auto fb = internal::make<FloatTextBox>();
+                fb->setDecimals(intAttr(n, attributes[kDecimalPlaces], 2));
+                fb->setIncrement(doubleAttr(n, attributes[kIncrement], 1.0));
+                fb->setMinimum(static_cast<float>(doubleAttr(n, attributes[kMin], 0.0)));
+                fb->setMaximum(static_cast<float>(doubleAttr(n, attributes[kMax], 0.0)));
+                box = fb;
+            } else {
+                fail(n, "unknown textbox type \"" + std::string(type) + "\"");
+            }
+            const int maxLength = intAttr(n, attributes[kMaxLength], 0);
+            if (maxLength < 0) fail(n, "maxlength must not be negative");
+            box->setMaxLength(maxLength);
+            box->setText(w(attributes[kValue].value()));
+            v = box;
+            children = false;
+            break;
         }
-        children = false;
-    } else if (tag == "listview") {
-        auto lv = internal::make<ListView>();
-        for (pugi::xml_node c : n.children()) {
-            if (c.type() != pugi::node_element) continue;
-            if (std::string(c.name()) != "column") fail(c, "only <column> is allowed inside <listview>");
-            lv->columns_.push_back(w(c.attribute("label").value()));
+        case Kind::ComboBox:
+        case Kind::ListBox: {
+            auto data = buildItems(n, attributes);
+            if (kind == Kind::ComboBox) {
+                auto cb = internal::make<ComboBox>();
+                cb->setData(data);
+                v = cb;
+            } else {
+                auto lb = internal::make<ListBox>();
+                lb->setData(data);
+                v = lb;
+            }
+            children = false;
+            break;
         }
-        v = lv;
-        children = false;
-    } else if (tag == "image") {
-        auto img = internal::make<StaticImage>();
-        if (pugi::xml_attribute src = n.attribute("src")) img->setImage(gui_.toolkit_->loadImage(w(src.value())));
-        v = img;
-        children = false;
-    } else if (tag == "item" || tag == "column") {
-        fail(n, "<" + tag + "> outside a list");
-    } else if (tag == "overlay") {
-        fail(n, "<overlay> can only be the root of a page");
-    } else {
-        fail(n, "unknown element <" + tag + ">");
+        case Kind::ListView: {
+            auto lv = internal::make<ListView>();
+            for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+                if (c.type() != pugi::node_element) continue;
+                if (std::string_view(c.name()) != "column") fail(c, "only <column> is allowed inside <listview>");
+                lv->columns_.push_back(w(c.attribute("label").value()));
+            }
+            v = lv;
+            children = false;
+            break;
+        }
+        case Kind::Image: {
+            auto img = internal::make<StaticImage>();
+            if (const pugi::xml_attribute& src = attributes[kSrc]) img->setImage(gui_.toolkit_->loadImage(w(src.value())));
+            v = img;
+            children = false;
+            break;
+        }
+        case Kind::ListPart: fail(n, "<" + std::string(tag) + "> outside a list");
+        case Kind::Overlay: fail(n, "<overlay> can only be the root of a page");
+        case Kind::Unknown: fail(n, "unknown element <" + std::string(tag) + ">");
     }
-    record(*v, n);
-    if (tag == "label" || tag == "caption" || tag == "description") {
-        if (!n.attribute("label")) {
-            const std::string text = n.text().get();
-            const auto b = text.find_first_not_of(" \t\r\n");
-            if (b != std::string::npos) v->setLabel(w(text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1).c_str()));
-        }
+    record(*v, n, attributes);
+    if (kind == Kind::Label && tag != "link" && !attributes[kLabel]) {
+        // A label's text stands for its label attribute, blanks around it dropped.
+        const std::string_view text = n.text().get();
+        const auto b = text.find_first_not_of(kBlank);
+        if (b != std::string_view::npos) v->putAttribute("label", text.substr(b, text.find_last_not_of(kBlank) - b + 1));
     }
     checkText(n, textAllowed);
     if (children) {
         buildChildren(n, v.get());
-    } else if (tag != "combobox" && tag != "listbox" && tag != "listview") {
-        for (pugi::xml_node c : n.children())
-            if (c.type() == pugi::node_element) fail(c, "<" + tag + "> cannot hold <" + c.name() + ">");
+    } else if (kind != Kind::ComboBox && kind != Kind::ListBox && kind != Kind::ListView) {
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                fail(c, "<" + std::string(tag) + "> cannot hold <" + c.name() + ">");
     }
-    if (auto* panel = dynamic_cast<TabPanel*>(v.get())) {
+    if (panel) {
         const int count = static_cast<int>(panel->getPages().size());
-        const int sel = intAttr(n, "selectedIndex", count > 0 ? 0 : -1);
+        const int sel = intAttr(n, attributes[kSelectedIndex], count > 0 ? 0 : -1);
         if (count > 0 && (sel < 0 || sel >= count)) fail(n, "selectedIndex outside the pages");
         panel->setSelectedIndex(sel);
     }
-    if (auto* d = dynamic_cast<SubDialog*>(v.get())) finishDialog(*d);
+    if (dialog) finishDialog(*dialog);
     return v;
 }
 
 void Document::buildChildren(const pugi::xml_node& n, Visible* owner) {
-    for (pugi::xml_node c : n.children()) {
+    owner->children_.reserve(owner->children_.size() + elementChildren(n));
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         SmartPtr<Visible> child = build(c, owner, false);
         child->parent_ = owner;
-        owner->children_.push_back(child);
+        owner->children_.push_back(std::move(child));
     }
 }
 
@@ -286,11 +389,11 @@ void Document::finishDialog(SubDialog& d) {
     std::function<void(Visible&)> walk = [&](Visible& v) {
         for (auto& c : v.children_) {
             if (SmartPtr<Button> b{c}) {
-                const std::wstring type = b->getAttribute(L"dlgtype");
-                if (type == L"accept") {
+                const std::string* type = b->findAttribute("dlgtype");
+                if (type && *type == "accept") {
                     if (d.ok_) fail(b->line_, "two buttons with dlgtype \"accept\"");
                     d.ok_ = b;
-                } else if (type == L"cancel") {
+                } else if (type && *type == "cancel") {
                     if (d.cancelButton_) fail(b->line_, "two buttons with dlgtype \"cancel\"");
                     d.cancelButton_ = b;
                 }
@@ -299,26 +402,31 @@ void Document::finishDialog(SubDialog& d) {
         }
     };
     walk(d);
-    auto builtIn = [&](const wchar_t* label, const wchar_t* type) {
+    auto builtIn = [&](std::string_view label, std::string_view type) {
         auto b = internal::make<Button>();
-        b->setLabel(label);
-        b->setAttribute(L"dlgtype", type);
+        b->putAttribute("label", label);
+        b->putAttribute("dlgtype", type);
         b->source_ = source_;
         b->line_ = d.line_;
         b->parent_ = &d;
         extras_.push_back(b);
         return b;
     };
-    if (!d.ok_) d.ok_ = builtIn(L"OK", L"accept");
-    if (!d.cancelButton_) d.cancelButton_ = builtIn(L"Cancel", L"cancel");
+    if (!d.ok_) d.ok_ = builtIn("OK", "accept");
+    if (!d.cancelButton_) d.cancelButton_ = builtIn("Cancel", "cancel");
 }
 
-void Document::collectIds(Visible& v, std::unordered_set<std::wstring_view>& seen) {
+// Puts the ids of the element and everything below it into the document's
+// index (one lookup each) and ties the elements to the document. An id
+// already there fails; merge then takes out what was put in.
+void Document::addIds(Visible& v) {
+    v.gui_ = &gui_;
     if (!v.id_.empty()) {
-        if (!seen.insert(v.id_).second || gui_.ids_.count(v.id_))
+        if (!gui_.ids_.try_emplace(v.id_, &v).second)
             fail(v.line_, "id " + internal::quote(v.id_) + " is used twice in the document");
+        added_.push_back(&v.id_);
     }
-    for (auto& c : v.children_) collectIds(*c, seen);
+    for (auto& c : v.children_) addIds(*c);
 }
 
 void Document::merge() {
@@ -341,7 +449,7 @@ void Document::merge() {
     doc.traverse(depthCheck);
     if (depthCheck.tooDeep)
         fail(depthCheck.tooDeep, "elements nested deeper than " + std::to_string(Dom::kMaxDepth) + " levels");
-    const std::string rootTag = root.name();
+    const std::string_view rootTag = root.name();
 
     if (!gui_.root_) {
         if (rootTag == "overlay") fail(root, "an overlay needs a document to merge into");
@@ -351,7 +459,7 @@ void Document::merge() {
             fail(root, "the document already has its root; a further page must be an <overlay>");
         checkText(root, false);
         std::set<Visible*> targets;
-        for (pugi::xml_node c : root.children()) {
+        for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             const std::wstring id = w(c.attribute("id").value());
             if (id.empty()) fail(c, "an overlay element needs the id of the element it fills");
@@ -363,21 +471,25 @@ void Document::merge() {
                             narrow(target->getTag()) + ">");
             if (!targets.insert(target).second) fail(c, "element " + internal::quote(id) + " overlaid twice in one page");
             checkText(c, false);
-            for (pugi::xml_attribute a : c.attributes()) {
-                const std::string name = a.name();
+            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+                const std::string_view name = a.name();
                 if (name == "id") continue;
-                if (name == "hidden" || name == "disabled") boolAttr(c, name.c_str(), false);
+                if (name == "hidden" || name == "disabled") boolAttr(c, a, false);
                 updates_.push_back({target, a.name(), a.value()});
             }
-            for (pugi::xml_node g : c.children()) {
+            for (pugi::xml_node g = c.first_child(); g; g = g.next_sibling()) {
                 if (g.type() != pugi::node_element) continue;
                 pending_.push_back({build(g, target, false), target});
             }
         }
     }
 
-    std::unordered_set<std::wstring_view> seen;
-    for (auto& p : pending_) collectIds(*p.node, seen);
+    try {
+        for (auto& p : pending_) addIds(*p.node);
+    } catch (...) {
+        for (const std::wstring* id : added_) gui_.ids_.erase(*id);
+        throw;
+    }
 
     // Nothing can fail from here on.
     for (auto& p : pending_) {
@@ -396,8 +508,8 @@ void Document::merge() {
     for (auto& e : extras_) {
         gui_.extras_.push_back(e.get());
     }
-    for (auto& p : pending_) gui_.index(*p.node);
-    gui_.pages_.push_back(source_);
+    gui_.merged();
+    gui_.pages_.push_back(*source_);
     if (gui_.shown_) gui_.realizeAll();
 }
 
@@ -424,11 +536,7 @@ void GUI::walkTree(Visible& top, Visit visit) {
     }
 }
 
-void GUI::index(Visible& added) {
-    walkTree(added, [&](Visible& v) {
-        v.gui_ = this;
-        if (!v.id_.empty()) ids_.emplace(v.id_, &v);
-    });
+void GUI::merged() {
     orderStale_ = true;
     for (Visible* v : extras_) v->gui_ = this;
 }
@@ -455,7 +563,13 @@ SmartPtr<Visible> GUI::findControl(const std::wstring& id) const {
     return it == ids_.end() ? SmartPtr<Visible>() : SmartPtr<Visible>(it->second);
 }
 
-SmartPtr<Visible> GUI::findControl(const std::string& id) const { return findControl(widen(id)); }
+SmartPtr<Visible> GUI::findControl(const std::string& id) const {
+    // Ids in plain letters are looked up as they are; others widened first.
+    const bool plain = std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!plain) return findControl(widen(id));
+    auto it = ids_.find(IdKey{id});
+    return it == ids_.end() ? SmartPtr<Visible>() : SmartPtr<Visible>(it->second);
+}
 
 std::vector<SmartPtr<Visible>> GUI::getControls() const {
     std::vector<SmartPtr<Visible>> out;

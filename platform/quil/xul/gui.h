@@ -33,6 +33,8 @@
 // children there. An unknown element, an id used twice in the document, an
 // unmatched overlay child or malformed XML is an error (Quil::Exception naming
 // the page and line) and leaves the document as it was.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -115,8 +117,9 @@ private:
     // Calls `visit` for the element and everything below it, in document order.
     template <class Visit>
     static void walkTree(Visible& top, Visit visit);
-    // Puts a merged element and everything below it into the id index.
-    void index(Visible& added);
+    // Takes note of a merged page: the order is worked out again when next
+    // asked for, and the built-in dialog buttons belong to this document.
+    void merged();
     // Every element in document order, worked out again after a merge.
     const std::vector<Visible*>& order() const;
     // Emits accepted or cancelled on the dialog's root, then ends the run.
@@ -128,7 +131,37 @@ private:
     std::vector<std::wstring> pages_;
     mutable std::vector<Visible*> order_;
     mutable bool orderStale_ = false;
-    std::unordered_map<std::wstring, Visible*> ids_;
+    // Ids are kept wide and looked up wide, or as UTF-8 text in plain
+    // letters (what most callers hold) without widening it first.
+    struct IdKey {
+        std::string_view text;
+    };
+    struct IdHash {
+        using is_transparent = void;
+        template <class Unit>
+        static std::size_t hash(const Unit* s, std::size_t n) {
+            std::size_t h = 14695981039346656037ull;
+            for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint32_t>(s[i])) * 1099511628211ull;
+            return h;
+        }
+        std::size_t operator()(std::wstring_view id) const { return hash(id.data(), id.size()); }
+        std::size_t operator()(IdKey id) const {
+            return hash(reinterpret_cast<const unsigned char*>(id.text.data()), id.text.size());
+        }
+    };
+    struct IdEqual {
+        using is_transparent = void;
+        bool operator()(std::wstring_view a, std::wstring_view b) const { return a == b; }
+        bool operator()(IdKey a, std::wstring_view b) const {
+            return a.text.size() == b.size() && std::equal(b.begin(), b.end(), a.text.begin(), [](wchar_t w, char c) {
+                       return static_cast<std::uint32_t>(w) == static_cast<unsigned char>(c);
+                   });
+        }
+        bool operator()(std::wstring_view a, IdKey b) const { return (*this)(b, a); }
+    };
+    // Keyed by the elements' own ids, which stay as they are while the
+    // elements are in the document.
+    std::unordered_map<std::wstring_view, Visible*, IdHash, IdEqual> ids_;
     std::vector<Visible*> extras_;
     bool dialog_ = false;
     bool shown_ = false;
