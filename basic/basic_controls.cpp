@@ -170,6 +170,9 @@ void BasicPlugin::OnManualScalingChanged(ModelSelectionChange& e) {
         printPaperSize->disable();
         host.PostTransition(Quil::State::Transition("PrintPaperSize", model->GetOption("OriginalPaperSize")));
     }
+    // The box shows the scale the job prints with; while off it may have
+    // shown 100.
+    manualScalingValue->setText(model->GetOption("ManualScaleValue").wtext());
     if (ToInt(model->GetOption("ManualScaleValue").text()) < 25) {
         manualScalingValue->setText(L"25");
         Quil::State::Transition t;

@@ -189,8 +189,10 @@ void BasicPlugin::OnListOptionChanged(ModelSelectionChange& e) {
     SmartPtr<ComboBox> combo = FindControl<ComboBox>(gui, e.feature);
     auto list = ListOf(combo);
     if (!list) return;
+    // A forbidden option stays selected in the model, so the list shows it
+    // as it is, greyed: the job prints what the tab shows.
     const std::size_t index = list->indexOf(e.newOption.wtext());
-    if (index != DefaultListData::npos && !list->getItem(index).isGreyed()) list->select(index);
+    if (index != DefaultListData::npos) list->select(index);
 }
 
 void BasicPlugin::OnPaperSourceChanged(ModelSelectionChange& e) {
@@ -224,6 +226,11 @@ void BasicPlugin::OnPaperSizeEnableChanged(ModelEnableChange& e) {
     if (!list) return;
     const std::size_t index = list->indexOf(e.option.wtext());
     if (index != DefaultListData::npos) list->setGreyed(index, !e.enabled);
+    // A size is announced before the permissions that the same change
+    // brings: one that was greyed when it came is shown once it is allowed.
+    if (index != DefaultListData::npos && e.enabled && e.option.text() != "Custom" &&
+        uiHost().GetModel()->GetOption(e.feature).text() == e.option.text())
+        list->select(index);
     // The custom paper entries stand for the option "Custom".
     if (e.option.text() != "Custom") return;
     for (std::size_t i = 0; i < list->getCount(); ++i) {

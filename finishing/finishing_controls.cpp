@@ -31,11 +31,15 @@ void followSwitch(const GUI& gui, const wchar_t* box, const wchar_t* button, boo
     enableIfFound(gui, button, on);
 }
 
-// A size or margin the model now forbids turns its switch off; the model
-// keeps its option until the next transition.
-void followSwitchPermission(const GUI& gui, const wchar_t* box, bool allowed) {
+// A size or margin the model now forbids turns its switch off. The option
+// follows the switch, as a click on it would: the job prints what the tab
+// shows, and the switch is off when the option is allowed again.
+void followSwitchPermission(const GUI& gui, UIHost& host, const wchar_t* box, const char* feature, bool allowed) {
     enableIfFound(gui, box, allowed);
-    if (!allowed) checkIfFound(gui, box, false);
+    if (allowed) return;
+    checkIfFound(gui, box, false);
+    SmartPtr<Model> model = host.GetModel();
+    if (model && model->GetOption(feature) != "None") host.PostTransition(Quil::State::Transition(feature, "None"));
 }
 
 }  // namespace
@@ -57,9 +61,15 @@ void FinishingPlugin::OnNin1Changed(ModelSelectionChange& e) {
     const bool nup = e.newOption != "None";
     enableIfFound(*gui, L"Nin1Direction", nup);
     enableIfFound(*gui, L"nupdir", nup);
-    // Borders go with N-up: one page a sheet has none; turning N-up on again
-    // leaves the box as the model has it.
-    if (!nup) checkIfFound(*gui, L"Nin1Border", false);
+    // Borders go with N-up: one page a sheet has none, and the option
+    // follows the box it unchecks; turning N-up on again leaves the box as
+    // the model has it.
+    if (!nup) {
+        checkIfFound(*gui, L"Nin1Border", false);
+        SmartPtr<Model> model = uiHost().GetModel();
+        if (model && model->GetOption("Nin1Border") != "None")
+            uiHost().PostTransition(Quil::State::Transition("Nin1Border", "None"));
+    }
     enableIfFound(*gui, L"Nin1Border", nup);
 }
 
@@ -96,11 +106,12 @@ void FinishingPlugin::OnFoldingEnableChanged(ModelEnableChange& e) {
 
 void FinishingPlugin::OnPosterPrintEnableChanged(ModelEnableChange& e) {
     // The largest poster stands for them all.
-    if (gui && e.option == "_4x4") followSwitchPermission(*gui, L"chkPosterPrint", e.enabled);
+    if (gui && e.option == "_4x4") followSwitchPermission(*gui, uiHost(), L"chkPosterPrint", "PosterPrint", e.enabled);
 }
 
 void FinishingPlugin::OnCustomMarginEnableChanged(ModelEnableChange& e) {
-    if (gui && e.option == "CustomMargin") followSwitchPermission(*gui, L"chk_FnshCustomMargin", e.enabled);
+    if (gui && e.option == "CustomMargin")
+        followSwitchPermission(*gui, uiHost(), L"chk_FnshCustomMargin", "CustomMargin", e.enabled);
 }
 
 void FinishingPlugin::OnNin1BorderToggled(Quil::EventArg<Toggle>) {

@@ -59,7 +59,11 @@ void FinishingPlugin::OnListOptionEnableChanged(ModelEnableChange& e) {
         if (item.getState() == ItemHidden) return;
         item.setState(e.enabled ? ItemNormal : ItemUnavailable);
         if (!e.enabled && data->getSelectedIndex() == i) {
+            // The list falls back to its first item, and the option follows
+            // the list: the job prints what the tab shows.
             data->select(std::size_t{0});
+            const Quil::Property first(data->getItem(0).getValue());
+            if (first.text() != e.option.text()) uiHost().PostTransition(Quil::State::Transition(e.feature, first));
             return;
         }
         data->setState(i, item.getState());

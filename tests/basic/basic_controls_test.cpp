@@ -274,7 +274,9 @@ struct ScaleCase {
     bool switchOn;  // the person's click turns manual scaling on (else off)
     Pairs applied;
     std::vector<Pairs> posted;
-    const wchar_t* boxText;  // the percentage box afterwards ("250" before)
+    // The percentage box afterwards ("250" before): turned on, it shows the
+    // model's manual scale.
+    const wchar_t* boxText;
     bool outputSizeEnabled;
 };
 
@@ -312,16 +314,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScaleCase{"on_below_25_posts_25", {{"ManualScaleValue", "10"}}, true, kOn,
                   {{{"ManualScaleValue", "25"}, {"CustomSquareScale", "25"}}}, L"25", true},
-        ScaleCase{"on_at_25_posts_nothing", {{"ManualScaleValue", "25"}}, true, kOn, {}, L"250", true},
-        ScaleCase{"on_at_80_posts_nothing", {{"ManualScaleValue", "80"}}, true, kOn, {}, L"250", true},
+        ScaleCase{"on_at_25_posts_nothing", {{"ManualScaleValue", "25"}}, true, kOn, {}, L"25", true},
+        ScaleCase{"on_at_80_posts_nothing", {{"ManualScaleValue", "80"}}, true, kOn, {}, L"80", true},
         ScaleCase{"on_without_a_number_posts_25", {{"ManualScaleValue", ""}}, true, kOn,
                   {{{"ManualScaleValue", "25"}, {"CustomSquareScale", "25"}}}, L"25", true},
         ScaleCase{"on_universal_model_prints_on_the_document_size",
                   {{"ModelSelection", "Universal"}, {"OriginalPaperSize", "A3"}, {"PrintPaperSize", "A4"}},
-                  true, kOn, {{{"PrintPaperSize", "A3"}}}, L"250", false},
+                  true, kOn, {{{"PrintPaperSize", "A3"}}}, L"70", false},
         ScaleCase{"on_universal_KRV_keeps_the_output_size",
                   {{"ModelSelection", "Universal"}, {"ModelNumber", "KRV"}, {"PrintPaperSize", "A4"}}, true, kOn, {},
-                  L"250", true},
+                  L"100", true},
         ScaleCase{"on_universal_below_25_posts_both", {{"ModelSelection", "Universal"}, {"ManualScaleValue", "5"}},
                   true, kOn, {{{"PrintPaperSize", "A4"}}, {{"ManualScaleValue", "25"}, {"CustomSquareScale", "25"}}},
                   L"25", false},

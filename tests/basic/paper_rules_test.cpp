@@ -214,8 +214,9 @@ const ModelCase kModelCases[] = {
      {{"PrintPaperSize", "Original"}}, {}, L"PaperSource", L"Drawer3"},
     {"a source without drawer facts copies nothing", {{"PaperType", "Thick"}}, {}, false, {{"PaperSource", "Manual"}},
      {}, L"PaperType", L"Thick"},
-    {"greyed paper type is not selected", {}, {{L"PaperType", L"Thin"}}, false, {{"PaperType", "Thin"}}, {},
-     L"PaperType", L"Plain"},
+    // A forbidden option stays the model's, and the list shows it as it is.
+    {"greyed paper type is selected as it is", {}, {{L"PaperType", L"Thin"}}, false, {{"PaperType", "Thin"}}, {},
+     L"PaperType", L"Thin"},
     {"destination", {}, {}, false, {{"Destination", "UpperExit"}}, {}, L"Destination", L"UpperExit"},
     {"colour", {}, {}, false, {{"Color", "Black-White"}}, {}, L"Color", L"Black-White"},
 };

@@ -213,13 +213,16 @@ TEST_F(FinishingTab, ControlsThatFollowTheirOptionsStartDisabledUntilOpeningShow
     // Wiring applies nothing.
     EXPECT_TRUE(host->transitionLog().empty());
 
-    // Opening tells the tab the model: the booklet and N-up controls follow
-    // their options; a booklet of four pages a sheet forbids the custom
-    // margins and the posters, whose boxes are greyed.
+    // Opening tells the tab the model: the booklet button follows its
+    // option; a booklet forbids four pages a sheet, the custom margins and
+    // the posters, whose controls are greyed or fall back, and the options
+    // follow them.
     host->AnnounceSettings();
-    for (const char* id : {"BookletDetails", "Nin1Direction", "nupdir", "Nin1Border"})
-        EXPECT_TRUE(control(id)->isEnabled()) << id;
-    for (const char* id : {"chk_FnshCustomMargin", "chkPosterPrint"}) EXPECT_FALSE(control(id)->isEnabled()) << id;
+    EXPECT_TRUE(control("BookletDetails")->isEnabled());
+    for (const char* id : {"Nin1Direction", "nupdir", "Nin1Border", "chk_FnshCustomMargin", "chkPosterPrint"})
+        EXPECT_FALSE(control(id)->isEnabled()) << id;
+    for (const char* feature : {"Nin1", "CustomMargin", "PosterPrint"})
+        EXPECT_EQ(model().GetOption(feature).text(), "None") << feature;
 }
 
 // ---------------------------------------------------------------- "KRV"

@@ -114,10 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"CustomMargin", "CustomMargin"}, {"CustomMargin", "None"}},
                    {{"chk_FnshCustomMargin", Any, 0}, {"btn_FnshCustomMargin", 0}}},
         // A booklet forbids posters and custom margins: their switches go off
-        // while the model keeps its options.
+        // and the options follow them, so the poster button goes off too.
         OptionCase{"ABookletForbidsThePosterAndMarginSwitches",
                    {{"PosterPrint", "_2x2"}, {"_2SidePrinting", "Booklet"}},
-                   {{"chkPosterPrint", 0, 0}, {"chk_FnshCustomMargin", 0, 0}, {"btn_FnshPosterPrint", 1}}}),
+                   {{"chkPosterPrint", 0, 0}, {"chk_FnshCustomMargin", 0, 0}, {"btn_FnshPosterPrint", 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, EveryTwoSidedChangePostsTheExplicitChoice) {
@@ -171,9 +171,11 @@ TEST_F(Controls, AForbiddenLargestPosterThroughTheModelTurnsTheSwitchOff) {
     ASSERT_EQ(model().GetOption("PosterPrint").text(), "_2x2");
     set("Nin1", "_2in1");
     expect({{"chkPosterPrint", 0, 0}});
-    EXPECT_EQ(model().GetOption("PosterPrint").text(), "_2x2");
+    // The option follows the switch: the job prints no poster.
+    EXPECT_EQ(model().GetOption("PosterPrint").text(), "None");
     set("Nin1", "None");
     expect({{"chkPosterPrint", 1, 0}});
+    EXPECT_EQ(model().GetOption("PosterPrint").text(), "None");
 }
 
 // ---------------------------------------------------------------- folding

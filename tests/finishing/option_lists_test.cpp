@@ -74,8 +74,8 @@ TEST_F(OptionLists, AForbiddenSelectedItemIsGreyedAndTheListFallsBackToItsFirstI
     EXPECT_EQ(state("HolePunch", "_3Holes"), XUL::ItemUnavailable);
     EXPECT_EQ(state("HolePunch", "None"), XUL::ItemNormal);
     EXPECT_EQ(selected("HolePunch"), "None");
-    // The model keeps its option: the handler only follows the model.
-    EXPECT_EQ(model().GetOption("HolePunch").text(), "_2Holes");
+    // The option follows the list: the job prints what the tab shows.
+    EXPECT_EQ(model().GetOption("HolePunch").text(), "None");
 
     set("PaperType", "Plain");
     EXPECT_EQ(state("HolePunch", "_2Holes"), XUL::ItemNormal);

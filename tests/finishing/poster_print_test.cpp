@@ -138,8 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 {false, false, true, false}, {true, true, true, true}},
                       RadioCase{"NoPosterChecksNone", {{"PosterPrint", "None"}},
                                 {false, false, false, false}, {true, true, true, true}},
+                      // The N-up turns the poster off (the option follows
+                      // the switch): no size is checked, none can be.
                       RadioCase{"ForbiddenSizesAreDisabled", {{"PosterPrint", "_4x4"}, {"Nin1", "_2in1"}},
-                                {false, false, false, true}, {false, false, false, false}}),
+                                {false, false, false, false}, {false, false, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PosterDialog, WhileItRunsTheRadiosFollowTheModel) {
@@ -177,7 +179,8 @@ TEST_F(PosterDialog, AForbiddenSizeCannotBeChosen) {
     EXPECT_THROW(run(XUL::DialogScript::Accept, [](XUL::UserAgent& ua) { ua.click(L"rad_posterprint_4x4"); }),
                  Quil::Exception);
     EXPECT_TRUE(applied().empty());
-    EXPECT_EQ(model().GetOption("PosterPrint").text(), "_2x2");
+    // The N-up turned the poster switch off, and the option with it.
+    EXPECT_EQ(model().GetOption("PosterPrint").text(), "None");
 }
 
 TEST_F(PosterDialog, AcceptingWithNoSizeCheckedAppliesAnEmptyTransition) {

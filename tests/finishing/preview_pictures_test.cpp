@@ -91,10 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"None", "0202_1P.bmp"}, {"LongEdge", "0202_LP.bmp"}, {"ShortEdge", "0202_SP.bmp"},
                      {"Booklet", "0202_BL.bmp"}}},
         PictureCase{"SaddlePortrait2in1IsTurned", {{"Nin1", "_2in1"}}, "Staple", {{"Saddle", "0204_CDL.bmp"}}},
+        // A booklet forbids two pages a sheet: the N-up list falls back to
+        // one page a sheet, and the option follows it.
         PictureCase{"SaddlePortrait2in1Booklet",
                     {{"Nin1", "_2in1"}, {"_2SidePrinting", "Booklet"}},
                     "Staple",
-                    {{"Saddle", "0204_CDP.bmp"}}},
+                    {{"Saddle", "0204_CDL.bmp"}}},
         PictureCase{"SaddleReverseLandscapeBooklet",
                     {{"_2SidePrinting", "Booklet"}, {"Orientation", "ReverseLandscape"}},
                     "Staple",

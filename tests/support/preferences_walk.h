@@ -161,7 +161,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s) {
     for (const char* id : boundLists()) {
         const Model::Feature* feature = m.findFeature(id);
         Quil::SmartPtr<Visible> control = s.find<Visible>(Quil::widen(id));
-        if (!feature || !control) continue;
+        if (!feature || !control || !control->isVisible()) continue;
         Quil::SmartPtr<ListData> data;
         if (Quil::SmartPtr<ComboBox> combo{control}) data = combo->getData();
         if (Quil::SmartPtr<ListBox> list{control}) data = list->getData();
@@ -219,11 +219,13 @@ inline std::vector<std::string> controlDisagreements(const Session& s) {
             out.push_back(std::string(id) + ": shows \"" + Quil::narrow(box->getValue()) + "\" while \"" + feature +
                           "\" is \"" + current + "\"");
     }
+    // The box shows the manual scale; the fit-to-page percentage of the
+    // square scale is worked out beside it.
     if (option("ManualScaling") == "ManualScaling") {
         if (Quil::SmartPtr<TextBox> box = s.find<TextBox>(L"ManualScalingValue"))
-            if (Quil::narrow(box->getValue()) != option("CustomSquareScale"))
+            if (Quil::narrow(box->getValue()) != option("ManualScaleValue"))
                 out.push_back("ManualScalingValue: shows \"" + Quil::narrow(box->getValue()) +
-                              "\" while \"CustomSquareScale\" is \"" + option("CustomSquareScale") + "\"");
+                              "\" while \"ManualScaleValue\" is \"" + option("ManualScaleValue") + "\"");
     }
     return out;
 }
@@ -250,13 +252,34 @@ inline std::vector<std::string> ticketDisagreements(const Session& s) {
         // The copy handling goes in as the collation of scope 1.
         if (!m.findFeature(f) || f == "CopyHandling") continue;
         std::string shown = m.GetOption(f).text();
-        // The device's names of two media types.
+        // Tab paper goes in as a fragment of its own, with a tab stock for
+        // the media type and the tab size for the page.
+        if ((f == "PaperType" || f == "PaperSize") && m.GetOption("PaperType") == "Tab") continue;
+        // The device's names of two media types and of the manual feed.
         if (f == "PaperType" && shown == "PlainThin") shown = "Thin";
         if (f == "PaperType" && shown == "Plain_Auto") shown = "Plain";
+        if (f == "PaperSource" && shown == "Manual") shown = "Bypass";
         const Quil::Property* carried = read.find(f);
         const std::string value = carried ? carried->text() : std::string();
         if (value != shown) out.push_back("ticket: \"" + f + "\" carries \"" + value + "\", the tabs show \"" + shown + "\"");
     }
+    // The page the job prints on is the output size the Basic tab shows, or
+    // its document size while the output follows it.
+    auto shownIn = [&](const wchar_t* id) {
+        Quil::SmartPtr<Quil::XUL::ComboBox> combo = s.find<Quil::XUL::ComboBox>(id);
+        Quil::SmartPtr<Quil::XUL::DefaultListData> data{combo ? combo->getData() : nullptr};
+        const auto item = data ? data->selectedItem() : nullptr;
+        return item ? Quil::narrow(item->getValue()) : std::string();
+    };
+    std::string sheet = shownIn(L"PrintPaperSize");
+    if (sheet == "Original") sheet = shownIn(L"OriginalPaperSize");
+    const Quil::Property* page = read.find("PaperSize");
+    // Custom papers show as their own entries; tab paper has its own page.
+    const bool plainSize = !sheet.empty() && sheet.rfind("PPS_", 0) != 0 && sheet.rfind("OPS_", 0) != 0 &&
+                           m.GetOption("PaperType") != "Tab";
+    if (plainSize && (!page || page->text() != sheet))
+        out.push_back("ticket: the page is \"" + (page ? page->text() : std::string()) + "\", the tabs show \"" +
+                      sheet + "\"");
     return out;
 }
 

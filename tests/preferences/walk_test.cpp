@@ -1,0 +1,102 @@
+// A control and its option agree after any sequence of actions: the round
+// trips through forbidden options that once left them apart, then a seeded
+// walk of user actions and host changes over the three tabs, checked after
+// every step. A failure names the seed and the step; the same seed replays
+// it (QUIL_WALK_STEPS sets a longer walk).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/preferences_walk.h"
+#include "support/test_cases.h"
+
+namespace preferences {
+namespace {
+
+// A person's action: a click on a box, or an item chosen in a list.
+struct Action {
+    const wchar_t* id;
+    const wchar_t* item;  // null: a click
+};
+
+struct RoundTripCase {
+    const char* name;
+    std::vector<Action> actions;
+};
+CASE_PRINTS_ITS_NAME(RoundTripCase)
+
+const RoundTripCase kRoundTrips[] = {
+    // Poster print on, then an N-up that forbids every poster, then none.
+    {"poster through two pages a sheet",
+     {{L"chkPosterPrint", nullptr}, {L"Nin1", L"_2in1"}, {L"Nin1", L"None"}}},
+    {"the page border through one page a sheet",
+     {{L"Nin1", L"_2in1"}, {L"Nin1Border", nullptr}, {L"Nin1", L"None"}}},
+    {"custom margins through a booklet",
+     {{L"chk_FnshCustomMargin", nullptr}, {L"_2SidePrinting", L"Booklet"}, {L"_2SidePrinting", L"LongEdge"}}},
+    {"four pages a sheet through a booklet",
+     {{L"Nin1", L"_4in1"}, {L"_2SidePrinting", L"Booklet"}, {L"_2SidePrinting", L"None"}}},
+    // The sheet follows the output size the person chooses, and the
+    // document size while the output follows it.
+    {"the output size makes the sheet", {{L"PrintPaperSize", L"A3"}}},
+    {"the document size makes the sheet", {{L"OriginalPaperSize", L"Letter"}}},
+};
+
+using RoundTrips = ::testing::TestWithParam<RoundTripCase>;
+
+TEST_P(RoundTrips, LeaveTheControlsAndTheTicketWithTheModel) {
+    for (const std::string& model : packageModels()) {
+        SCOPED_TRACE(model);
+        Session s(model);
+        s.open();
+        for (const Action& a : GetParam().actions) {
+            if (a.item) {
+                s.user().choose(a.id, a.item);
+            } else {
+                s.user().click(a.id);
+            }
+        }
+        for (const auto& fault : disagreements(s)) ADD_FAILURE() << fault;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundTrips, ::testing::ValuesIn(kRoundTrips), CaseName<RoundTripCase>);
+
+// ---------------------------------------------------------------- the walk
+
+std::size_t walkSteps() {
+    const char* steps = std::getenv("QUIL_WALK_STEPS");
+    return steps ? static_cast<std::size_t>(std::strtoul(steps, nullptr, 10)) : 150;
+}
+
+struct WalkCase {
+    std::string name;
+    std::string model;
+    std::uint32_t seed;
+};
+CASE_PRINTS_ITS_NAME(WalkCase)
+
+std::vector<WalkCase> walkCases() {
+    std::vector<WalkCase> out;
+    for (const std::string& model : packageModels())
+        for (std::uint32_t seed = 1; seed <= 12; ++seed)
+            out.push_back({model + " seed " + std::to_string(seed), model, seed});
+    return out;
+}
+
+using SeededWalk = ::testing::TestWithParam<WalkCase>;
+
+TEST_P(SeededWalk, EveryStepLeavesTheControlsAndTheTicketWithTheModel) {
+    const WalkCase& c = GetParam();
+    SeededSource source(c.seed);
+    const std::string fault = walk(c.model, source, walkSteps(), [&](std::size_t step) {
+        return "seed " + std::to_string(c.seed) + " step " + std::to_string(step);
+    });
+    EXPECT_TRUE(fault.empty()) << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, SeededWalk, ::testing::ValuesIn(walkCases()), CaseName<WalkCase>);
+
+}  // namespace
+}  // namespace preferences
