@@ -4,11 +4,11 @@
 // serialising the same ticket text in the same run.
 //
 // RoundTrip measures all four in turn within each iteration, so that what
-// else runs on the machine weighs on them alike, and keeps each one's
-// fastest time: other work only ever slows a run down. Its counters are the
-// ratios; the round trip (both directions) must stay within 2.5 times the floor
-// (parse and serialise), and the program says so and fails otherwise. The
-// other benchmarks give each part alone.
+// else runs on the machine weighs on them alike, and keeps the median of
+// each one's times and of the iterations' ratios. Its counters are the
+// ratios; the round trip (both directions) must stay within 1.5 times the
+// floor (parse and serialise), and the program says so and fails otherwise.
+// The other benchmarks give each part alone.
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr double kLimit = 2.5;
+constexpr double kLimit = 1.5;
 
 struct Job {
     const char* name;
@@ -174,8 +174,9 @@ void PugixmlSerialise(benchmark::State& state) {
 }
 
 struct Verdict {
-    double toTicket = 0, toSettings = 0, parse = 0, serialise = 0;
-    double roundTrip() const { return (toTicket + toSettings) / (parse + serialise); }
+    double toTicket = 0, toSettings = 0, parse = 0, serialise = 0;  // medians, seconds
+    double ratio = 0;  // median of the iterations' round trip over their floor
+    double roundTrip() const { return ratio; }
 };
 std::map<std::string, Verdict> verdicts;
 
@@ -183,14 +184,14 @@ void RoundTrip(benchmark::State& state) {
     const Job& job = jobOf(state);
     pugi::xml_document doc;
     doc.load_buffer(job.ticket.data(), job.ticket.size());
-    constexpr double kNone = std::numeric_limits<double>::infinity();
-    double best[4] = {kNone, kNone, kNone, kNone};
+    std::vector<double> times[4], ratios;
     for (auto _ : state) {
         const double t[4] = {toTicket(job), toSettings(job), pugixmlParse(job), pugixmlSerialise(doc)};
-        for (int i = 0; i < 4; ++i) best[i] = std::min(best[i], t[i]);
+        for (int i = 0; i < 4; ++i) times[i].push_back(t[i]);
+        ratios.push_back((t[0] + t[1]) / (t[2] + t[3]));
         state.SetIterationTime(t[0] + t[1]);
     }
-    Verdict v{best[0], best[1], best[2], best[3]};
+    Verdict v{median(times[0]), median(times[1]), median(times[2]), median(times[3]), median(ratios)};
     verdicts[job.name] = v;
     state.counters["to_ticket_x_serialise"] = v.toTicket / v.serialise;
     state.counters["to_settings_x_parse"] = v.toSettings / v.parse;

@@ -22,6 +22,7 @@
 #include "basic/basic_plugin.h"
 #include "quil/dom/parser.h"
 #include "support/plugin_fixture.h"
+#include "support/test_cases.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ struct CheckCase {
     const char* body;
     const char* fault;  // a piece of the expected fault, or "" for none
 };
+CASE_PRINTS_ITS_NAME(CheckCase)
 
 class KeywordCheckCases : public ::testing::TestWithParam<CheckCase> {};
 

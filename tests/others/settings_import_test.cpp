@@ -225,6 +225,7 @@ struct HalfCase {
     std::string papers;        // the archive's "papers.hex"
     bool listenerFails;        // a listener after this tab's fails
 };
+CASE_PRINTS_ITS_NAME(HalfCase)
 
 struct ImportHalfway : SettingsImport, ::testing::WithParamInterface<HalfCase> {};
 

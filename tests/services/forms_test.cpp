@@ -93,6 +93,21 @@ TEST_F(Forms, AddUpdateDeleteChangeThePrinterAndAreRecorded) {
                      "GetCustomPapers [P1]: 1 forms"}));
 }
 
+TEST_F(Forms, OfFormsSharingANameTheFirstIsChangedAndTheNextOneTakesItsPlace) {
+    // A printer set up with a name twice (another program may leave it so).
+    StandIn::setPrinterForms(L"P1", {{L"Card", 1, 1}, {L"Wide", 2, 2}, {L"Card", 3, 3}});
+    const PrinterKey key(L"P1");
+    EXPECT_TRUE(Form(L"Card", 10, 10).Update(key));
+    EXPECT_EQ(GetCustomPapers(key), (std::vector<Form>{{L"Card", 10, 10}, {L"Wide", 2, 2}, {L"Card", 3, 3}}));
+    EXPECT_TRUE(Form(L"Card", 0, 0).Delete(key));
+    EXPECT_TRUE(Form(L"Card", 30, 30).Update(key));
+    EXPECT_EQ(GetCustomPapers(key), (std::vector<Form>{{L"Wide", 2, 2}, {L"Card", 30, 30}}));
+    EXPECT_TRUE(Form(L"Card", 0, 0).Delete(key));
+    EXPECT_FALSE(Form(L"Card", 0, 0).Delete(key));
+    EXPECT_TRUE(Form(L"Card", 4, 4).Add(key));
+    EXPECT_EQ(GetCustomPapers(key), (std::vector<Form>{{L"Wide", 2, 2}, {L"Card", 4, 4}}));
+}
+
 TEST_F(Forms, EachPrinterHasItsOwnFormsAndTheDefaultKeySaysSoInTheRecord) {
     StandIn::setDefaultPrinter(L"Office");
     EXPECT_TRUE(Form(L"Card", 1, 2).Add(PrinterKey()));

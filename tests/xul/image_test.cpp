@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "support/bitmap.h"
+#include "support/test_cases.h"
 #include "xul_fixture.h"
 
 namespace {
@@ -16,6 +17,7 @@ struct GoodCase {
     std::int32_t width, height;
     std::uint16_t bits;
 };
+CASE_PRINTS_ITS_NAME(GoodCase)
 
 class BitmapsThatRead : public ::testing::TestWithParam<GoodCase> {};
 

@@ -73,6 +73,13 @@ Kind kindOf(std::string_view tag) {
 
 constexpr std::string_view kBlank = " \t\r\n";
 
+// The number of elements among the children of a node.
+std::size_t elementChildren(const pugi::xml_node& n) {
+    std::size_t count = 0;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) count += c.type() == pugi::node_element;
+    return count;
+}
+
 }  // namespace
 
 // Builds controls from a parsed page and merges them into a GUI: all of the
@@ -194,6 +201,7 @@ void Document::record(Visible& v, const pugi::xml_node& n, const Attributes& att
 
 SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n, const Attributes& attributes) {
     auto data = internal::make<DefaultListData>();
+    data->reserve(elementChildren(n));
     std::size_t selected = ListData::npos;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
@@ -368,6 +376,7 @@ SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool
 }
 
 void Document::buildChildren(const pugi::xml_node& n, Visible* owner) {
+    owner->children_.reserve(owner->children_.size() + elementChildren(n));
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         SmartPtr<Visible> child = build(c, owner, false);

@@ -159,7 +159,9 @@ private:
         }
         bool operator()(std::wstring_view a, IdKey b) const { return (*this)(b, a); }
     };
-    std::unordered_map<std::wstring, Visible*, IdHash, IdEqual> ids_;
+    // Keyed by the elements' own ids, which stay as they are while the
+    // elements are in the document.
+    std::unordered_map<std::wstring_view, Visible*, IdHash, IdEqual> ids_;
     std::vector<Visible*> extras_;
     bool dialog_ = false;
     bool shown_ = false;

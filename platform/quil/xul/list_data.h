@@ -164,6 +164,8 @@ public:
     bool contains(const std::wstring& value) const { return indexOf(value) != npos; }
 
     void pushBack(SmartPtr<DefaultListItem> item);
+    // Room for `count` items in all: appending up to that many moves none.
+    void reserve(std::size_t count) { items_.reserve(count); }
     void pushBack(const std::wstring& label, const std::wstring& value);
     void insert(std::size_t index, SmartPtr<DefaultListItem> item);
     // Removing the selected item clears the selection; removing one before it
