@@ -19,7 +19,7 @@ bool isNameChar(wchar_t c) {
            c == L'-';
 }
 
-bool isPlainName(const std::wstring& s) {
+bool isPlainName(std::wstring_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), isNameChar);
 }
 
@@ -27,18 +27,15 @@ bool isPlainName(const std::wstring& s) {
     throw Services::URLException("cannot resolve " + internal::quote(url) + ": " + why);
 }
 
-std::vector<std::wstring> splitPath(const std::wstring& url, const std::wstring& path) {
-    std::vector<std::wstring> parts;
-    std::wstring cur;
-    for (wchar_t c : path) {
-        if (c == L'/') {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
+// The segments of a package path, each checked.
+std::vector<std::wstring_view> splitPath(const std::wstring& url, std::wstring_view path) {
+    std::vector<std::wstring_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = path.find(L'/', from);
+        parts.push_back(path.substr(from, slash == std::wstring_view::npos ? std::wstring_view::npos : slash - from));
+        if (slash == std::wstring_view::npos) break;
+        from = slash + 1;
     }
-    parts.push_back(cur);
     for (const auto& p : parts) {
         if (p.empty()) badUrl(url, "empty path segment");
         if (p == L"." || p == L"..") badUrl(url, "relative path segment");
@@ -49,36 +46,47 @@ std::vector<std::wstring> splitPath(const std::wstring& url, const std::wstring&
     return parts;
 }
 
+// `base` and one more segment, with one separator between them.
+void appendSegment(std::string& base, std::wstring_view segment) {
+    if (!base.empty() && base.back() != '/') base += '/';
+    base += narrow(segment);
+}
+
 }  // namespace
 
 URLResolver::URLResolver(std::string packageRoot) : root_(std::move(packageRoot)) {}
 URLResolver::~URLResolver() = default;
 
 std::string URLResolver::resolvePath(const std::wstring& url) const {
-    static const std::wstring scheme = L"chrome://";
-    if (url.compare(0, scheme.size(), scheme) != 0) badUrl(url, "not a chrome address");
-    const std::wstring rest = url.substr(scheme.size());
+    constexpr std::wstring_view scheme = L"chrome://";
+    if (std::wstring_view(url).substr(0, scheme.size()) != scheme) badUrl(url, "not a chrome address");
+    const std::wstring_view rest = std::wstring_view(url).substr(scheme.size());
     const auto slash = rest.find(L'/');
-    if (slash == std::wstring::npos) badUrl(url, "no path after the package");
-    const std::wstring package = rest.substr(0, slash);
+    if (slash == std::wstring_view::npos) badUrl(url, "no path after the package");
+    const std::wstring_view package = rest.substr(0, slash);
     if (!isPlainName(package)) badUrl(url, "bad package name");
-    auto parts = splitPath(url, rest.substr(slash + 1));
+    const auto parts = splitPath(url, rest.substr(slash + 1));
     if (parts.size() < 2) badUrl(url, "no file named");
-    const std::wstring part = parts.front();
-    parts.erase(parts.begin());
-    std::filesystem::path base = std::filesystem::path(root_) / narrow(package) / narrow(part);
-    std::filesystem::path file;
-    for (const auto& p : parts) file /= narrow(p);
-    if (part == L"content" || part == L"skin") return (base / file).string();
+    const std::wstring_view part = parts.front();
+    std::string base = root_;
+    appendSegment(base, package);
+    appendSegment(base, part);
+    const auto withFile = [&](std::string path) {
+        for (std::size_t i = 1; i < parts.size(); ++i) appendSegment(path, parts[i]);
+        return path;
+    };
+    if (part == L"content" || part == L"skin") return withFile(base);
     if (part == L"locale") {
         if (isPlainName(locale_)) {
-            const auto localised = base / narrow(locale_) / file;
+            std::string localised = base;
+            appendSegment(localised, locale_);
+            localised = withFile(std::move(localised));
             std::error_code ec;
-            if (std::filesystem::is_regular_file(localised, ec)) return localised.string();
+            if (std::filesystem::is_regular_file(localised, ec)) return localised;
         }
-        return (base / file).string();
+        return withFile(base);
     }
-    badUrl(url, "unknown part " + internal::quote(part));
+    badUrl(url, "unknown part " + internal::quote(std::wstring(part)));
 }
 
 std::string URLResolver::resolvePath(const std::string& url) const { return resolvePath(widen(url)); }
