@@ -63,6 +63,36 @@ TEST_P(RoundTrips, LeaveTheControlsAndTheTicketWithTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RoundTrips, ::testing::ValuesIn(kRoundTrips), CaseName<RoundTripCase>);
 
+// The booklet details dialog lays the booklet out on the sheet the job
+// prints on: a size chosen in its layout list is the sheet at once, and the
+// list shows it.
+TEST(BookletSheet, TheLayoutChosenIsTheSheetTheListShows) {
+    for (const std::string& model : packageModels()) {
+        SCOPED_TRACE(model);
+        Session s(model);
+        s.open();
+        s.user().choose(L"_2SidePrinting", L"Booklet");
+        std::string shown;
+        std::string sheet;
+        Quil::XUL::DialogScript script;
+        script.steps.push_back(Quil::XUL::ScriptStep::choose(L"cmb_BookletOutputLayout", L"A3"));
+        script.steps.push_back(Quil::XUL::ScriptStep::run([&](Quil::XUL::UserAgent& u) {
+            Quil::SmartPtr<Quil::XUL::ComboBox> layout(u.getGUI()->findControl(L"cmb_BookletOutputLayout"));
+            Quil::SmartPtr<Quil::XUL::DefaultListData> data{layout ? layout->getData() : nullptr};
+            const auto item = data ? data->selectedItem() : nullptr;
+            shown = item ? Quil::narrow(item->getValue()) : std::string("(nothing)");
+            sheet = s.model().GetOption("PaperSize").text();
+        }));
+        script.closing = Quil::XUL::DialogScript::Accept;
+        s.toolkit->scriptDialog(L"chrome://base/content/dlg_bookletdetails.xul", script);
+        s.user().click(L"BookletDetails");
+        EXPECT_EQ(shown, "A3");
+        EXPECT_EQ(sheet, "A3");
+        EXPECT_EQ(s.model().GetOption("PaperSize").text(), "A3");
+        for (const auto& fault : disagreements(s)) ADD_FAILURE() << fault;
+    }
+}
+
 // ---------------------------------------------------------------- the walk
 
 std::size_t walkSteps() {
