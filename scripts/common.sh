@@ -9,9 +9,13 @@ JOBS="${JOBS:-$(nproc)}"
 # The library and quilhost.
 BUILD_PACKAGES=(g++ cmake ninja-build libpugixml-dev libarchive-dev)
 
-# known_package NAME: apt knows a version of it to install.
+# known_package NAME: apt knows a version of it to install. The answer is
+# read whole: a reader that stops at its first match (grep -q) would make
+# the pipe fail under pipefail.
 known_package() {
-    apt-cache policy "$1" 2>/dev/null | grep -q "Candidate: [^(]"
+    local policy
+    policy="$(apt-cache policy "$1" 2>/dev/null)" || return 1
+    [[ "$policy" =~ Candidate:\ [^\(] ]]
 }
 
 # clang_runtime_package: the compiler runtime (libFuzzer, the sanitizers)
@@ -42,7 +46,7 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
 ensure_packages() {
     local missing=()
     for p in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        if [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != *"install ok installed"* ]]; then
             missing+=("$p")
         fi
     done

@@ -237,7 +237,11 @@ TEST_F(CustomEntries, ImportBeforeTheTabIsLoadedTouchesNoList) {
     EXPECT_TRUE(printProbe.indexes.empty());
 }
 
-TEST_F(CustomEntries, ListAcceptFromADocumentWithoutTheSizeListsStillReappliesTheCustomSize) {
+// The list dialog's document: a dialog of a document without the Basic tab,
+// or none.
+using ListAcceptDocument = WithCases<CustomEntries, bool>;
+
+TEST_P(ListAcceptDocument, ListAcceptFromADocumentWithoutTheSizeListsStillReappliesTheCustomSize) {
     printerForms({{L"Label A", 100000, 148000}});
     load();
     set("OriginalPaperSize", "Custom");
@@ -246,22 +250,24 @@ TEST_F(CustomEntries, ListAcceptFromADocumentWithoutTheSizeListsStillReappliesTh
     auto elsewhere = XUL::GUI::create(toolkit);  // a document without the Basic tab
     auto dialog = elsewhere->openDialog(L"chrome://base/content/dlg_overwrite.xul");
     ASSERT_TRUE(dialog);
-    const std::vector<SmartPtr<XUL::GUI>> documents = {dialog, nullptr};
-    for (const auto& document : documents) {
-        host->clearTransitionLog();
-        RebuildCustomPaperEntriesOnListAccept(*host, document, {{L"Label B", 100000, 148000}}, L"MM");
-        // The Basic tab's lists keep their entries.
-        EXPECT_EQ(entries(L"OriginalPaperSize", L"OPS_"), (std::vector<std::wstring>{L"OPS_Label A|Label A"}));
-        const auto& log = host->transitionLog();
-        ASSERT_EQ(log.size(), 4u);
-        EXPECT_EQ(log[0].pairs.front().first, "CustomOriginalPaperSize");
-        EXPECT_EQ(log[1].pairs.front().first, "OriginalPaperSize");
-        EXPECT_EQ(log[2].pairs.front().first, "CustomPrintPaperSize");
-        EXPECT_EQ(log[2].pairs.front().second.text(), "Label A");
-        EXPECT_EQ(log[3].pairs.front().first, "PrintPaperSize");
-        EXPECT_EQ(log[3].pairs.front().second.text(), "Custom");
-    }
+    const SmartPtr<XUL::GUI> document = GetParam() ? dialog : nullptr;
+    host->clearTransitionLog();
+    RebuildCustomPaperEntriesOnListAccept(*host, document, {{L"Label B", 100000, 148000}}, L"MM");
+    // The Basic tab's lists keep their entries.
+    EXPECT_EQ(entries(L"OriginalPaperSize", L"OPS_"), (std::vector<std::wstring>{L"OPS_Label A|Label A"}));
+    const auto& log = host->transitionLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].pairs.front().first, "CustomOriginalPaperSize");
+    EXPECT_EQ(log[1].pairs.front().first, "OriginalPaperSize");
+    EXPECT_EQ(log[2].pairs.front().first, "CustomPrintPaperSize");
+    EXPECT_EQ(log[2].pairs.front().second.text(), "Label A");
+    EXPECT_EQ(log[3].pairs.front().first, "PrintPaperSize");
+    EXPECT_EQ(log[3].pairs.front().second.text(), "Custom");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ListAcceptDocument, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "dialog_of_another_document" : "no_document");
+});
 
 TEST(CustomPaperEntryLabel, FormatsWithoutABlankBeforeTheUnit) {
     const Form f(L"Label A", 100000, 148000);

@@ -786,15 +786,32 @@ INSTANTIATE_TEST_SUITE_P(Table, ScheduleWithoutMoment, ::testing::ValuesIn(kSche
 
 // --- Tickets to refuse ---
 
-TEST_F(TicketFixture, TextThatIsNotWellFormedIsRefused) {
+// Text that is no XML document, made from a good ticket's text or not.
+struct MalformedCase {
+    const char* name;
+    std::string (*text)(const std::string& good);
+};
+CASE_PRINTS_ITS_NAME(MalformedCase)
+
+const MalformedCase kMalformedCases[] = {
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"an unclosed start tag", [](const std::string&) { return std::string("<psf:PrintTicket"); }},
+    {"half a ticket", [](const std::string& good) { return good.substr(0, good.size() / 2); }},
+    {"tags that do not match", [](const std::string&) { return std::string("<a></b>"); }},
+    {"a second root", [](const std::string& good) { return good + "<extra/>"; }},
+};
+
+using Malformed = WithCases<TicketFixture, MalformedCase>;
+
+TEST_P(Malformed, TextThatIsNotWellFormedIsRefused) {
     Properties s = model().GetSettings();
     Properties copy = s;
     const std::string good = ticketText(copy, 1);
-    for (const std::string& bad : {std::string(), std::string("<psf:PrintTicket"), good.substr(0, good.size() / 2),
-                                   std::string("<a></b>"), good + "<extra/>"}) {
-        EXPECT_THROW(Quil::Dom::parseDocument(std::string_view(bad)), Quil::Exception) << bad.substr(0, 40);
-    }
+    const std::string bad = GetParam().text(good);
+    EXPECT_THROW(Quil::Dom::parseDocument(std::string_view(bad)), Quil::Exception) << bad.substr(0, 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Malformed, ::testing::ValuesIn(kMalformedCases), CaseName<MalformedCase>);
 
 const std::string kOrientationFeature =
     "<psf:Feature name=\"psk:PageOrientation\"><psf:Option name=\"psk:Landscape\"/></psf:Feature>";

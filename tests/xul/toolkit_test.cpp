@@ -70,22 +70,41 @@ TEST_F(ToolkitTest, AMissingFileIsRefusedWithItsAddress) {
     }
 }
 
-TEST_F(ToolkitTest, TheLocaleFolderIsUsedWhenItHoldsTheFileElseTheDefaultTable) {
+TEST_F(ToolkitTest, TheLocaleFolderIsUsedWhenItHoldsTheFile) {
     auto t = package.toolkit();
     EXPECT_EQ(t->localize(L"$IDS_HELLO;"), L"Hello");
     t->setLocale(L"de");
     t->reloadLocale();
     EXPECT_EQ(t->localize(L"$IDS_HELLO;"), L"Hallo");
     EXPECT_EQ(t->localize(L"$IDS_ONLY_DEFAULT;"), L"$IDS_ONLY_DEFAULT;");  // the German table has no such key
-    // A locale without a folder, or a name that is no plain folder name (a
-    // line end read from a file, a path), falls back to the default table.
-    for (const wchar_t* name : {L"fr", L"de\n", L"../de", L"de/..", L""}) {
-        t->setLocale(name);
-        EXPECT_EQ(t->resolvePath(L"chrome://base/locale/strings.dtd"),
-                  (package.root / "base/locale/strings.dtd").string())
-            << narrow(name);
-    }
 }
+
+struct LocaleNameCase {
+    const char* name;
+    const wchar_t* locale;
+};
+CASE_PRINTS_ITS_NAME(LocaleNameCase)
+
+// A locale without a folder, or a name that is no plain folder name (a line
+// end read from a file, a path), falls back to the default table.
+const LocaleNameCase kLocaleNameCases[] = {
+    {"no such folder", L"fr"}, {"a line end after the name", L"de\n"}, {"a step up", L"../de"},
+    {"a step up after the name", L"de/.."}, {"empty", L""},
+};
+
+using DefaultLocaleTable = WithCases<ToolkitTest, LocaleNameCase>;
+
+TEST_P(DefaultLocaleTable, TheDefaultTableIsUsedForALocaleWithoutAPlainFolder) {
+    const wchar_t* name = GetParam().locale;
+    auto t = package.toolkit();
+    t->setLocale(L"de");
+    t->reloadLocale();
+    t->setLocale(name);
+    EXPECT_EQ(t->resolvePath(L"chrome://base/locale/strings.dtd"), (package.root / "base/locale/strings.dtd").string())
+        << narrow(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DefaultLocaleTable, ::testing::ValuesIn(kLocaleNameCases), CaseName<LocaleNameCase>);
 
 TEST(LocaleTable, LocalizeReplacesKnownKeysAndKeepsTheRest) {
     Locale l;
