@@ -17,9 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.message().rfind("fuzz.xml", 0) != 0) __builtin_trap();
         return 0;
     }
-    // A model read answers for every feature and option it declares.
+    // A model read answers for every feature and option it declares, each
+    // at its default but the sheet, which follows its sources' defaults.
     for (const auto& f : model->features()) {
-        if (model->GetOption(f.name).text() != f.defaultOption) __builtin_trap();
+        const bool derived =
+            f.name == "PaperSize" || f.name == "CustomPaperSizeWidth" || f.name == "CustomPaperSizeHeight";
+        if (!derived && model->GetOption(f.name).text() != f.defaultOption) __builtin_trap();
         for (const auto& o : f.options) (void)model->IsOptionEnabled(f.name, Quil::Property(o));
     }
     return 0;

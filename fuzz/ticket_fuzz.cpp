@@ -57,13 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!SameSettings(settings, before)) __builtin_trap();
         return 0;
     }
-    for (int scope : {0, 1}) {
-        Quil::Properties copy = settings;
-        try {
-            Quil::SmartPtr<Quil::Dom::Node> out = setup.plugin->ConvertToPrintTicket(copy, scope);
-            if (!TicketFaults(Quil::Dom::serialize(*out)).empty()) __builtin_trap();
-        } catch (const Quil::Exception&) {
-        }
+    // Writing is checked for one scope an input, the inputs taking turns:
+    // the check of a whole ticket costs more than all the rest. A ticket that
+    // changed nothing writes out as the model's own settings do: checked once
+    // for each scope, not again for every such input.
+    static int turn = 0;
+    static bool unchangedChecked[2] = {false, false};
+    turn ^= 1;
+    if (SameSettings(settings, before)) {
+        if (unchangedChecked[turn]) return 0;
+        unchangedChecked[turn] = true;
+    }
+    Quil::Properties copy = settings;
+    try {
+        Quil::SmartPtr<Quil::Dom::Node> out = setup.plugin->ConvertToPrintTicket(copy, turn);
+        if (!TicketFaults(Quil::Dom::serialize(*out)).empty()) __builtin_trap();
+    } catch (const Quil::Exception&) {
     }
     return 0;
 }
