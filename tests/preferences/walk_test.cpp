@@ -15,6 +15,8 @@
 namespace preferences {
 namespace {
 
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
 // A person's action: a click on a box, or an item chosen in a list.
 struct Action {
     const wchar_t* id;
@@ -92,6 +94,55 @@ TEST(BookletSheet, TheLayoutChosenIsTheSheetTheListShows) {
         for (const auto& fault : disagreements(s)) ADD_FAILURE() << fault;
     }
 }
+
+// What a person types into a dialog's number box is committed within the
+// range the box shows, so no margin outside it reaches the model.
+struct TypedCase {
+    const char* name;
+    Pairs stored;
+    const wchar_t* button;
+    const wchar_t* page;
+    const wchar_t* box;
+    const wchar_t* typed;
+    const char* feature;
+    const char* kept;
+};
+CASE_PRINTS_ITS_NAME(TypedCase)
+
+const Pairs kMillimetreMargins{{"CustomMargin", "CustomMargin"}, {"CustomMarginUnit", "MM"}};
+const Pairs kMillimetreBooklet{{"_2SidePrinting", "Booklet"},
+                               {"_Explicit2SidePrinting", "Booklet"},
+                               {"BookletCenterMarginUnit", "MM"},
+                               {"BookletCenterMargin", "None"}};
+const wchar_t kMarginsPage[] = L"chrome://base/content/dlg_margin.xul";
+const wchar_t kBookletPage[] = L"chrome://base/content/dlg_bookletdetails.xul";
+
+const TypedCase kTypedCases[] = {
+    {"a negative margin is the smallest", kMillimetreMargins, L"btn_FnshCustomMargin", kMarginsPage,
+     L"CustomMarginLeft", L"-5", "CustomMarginLeft", "4200"},
+    {"no margin is the smallest", kMillimetreMargins, L"btn_FnshCustomMargin", kMarginsPage, L"CustomMarginRight",
+     L"0", "CustomMarginRight", "4200"},
+    {"a margin past the largest is the largest", kMillimetreMargins, L"btn_FnshCustomMargin", kMarginsPage,
+     L"CustomMarginTop", L"1000", "CustomMarginTop", "100000"},
+    {"a negative centre margin is none", kMillimetreBooklet, L"BookletDetails", kBookletPage, L"edt_BookletCMargin",
+     L"-3", "BookletCenterMarginValue", "0"},
+};
+
+using TypedIntoDialogs = ::testing::TestWithParam<TypedCase>;
+
+TEST_P(TypedIntoDialogs, StayWithinTheRangeTheBoxShows) {
+    const TypedCase& c = GetParam();
+    Session s("default.xml");
+    s.set(c.stored);
+    s.open();
+    Quil::XUL::DialogScript script;
+    script.steps.push_back(Quil::XUL::ScriptStep::type(c.box, c.typed));
+    s.toolkit->scriptDialog(c.page, script);
+    s.user().click(c.button);
+    EXPECT_EQ(s.model().GetOption(c.feature).text(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedIntoDialogs, ::testing::ValuesIn(kTypedCases), CaseName<TypedCase>);
 
 // ---------------------------------------------------------------- the walk
 
