@@ -111,7 +111,7 @@ void checkZeroUnits(std::string_view bytes) {
     else if (at(0) == 0 || at(1) == 0 || (at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0xFF && at(1) == 0xFE)) unit = 2;
     for (std::size_t i = 0; i + unit <= bytes.size(); i += unit) {
         if (bytes.substr(i, unit).find_first_not_of('\0') == std::string_view::npos)
-            throw errorAt(std::string_view(), 0, "a character of code zero in the text");
+            throw errorAt(std::string_view(), 0, unit == 1 ? "a zero byte in the text" : "a character of code zero in the text");
     }
 }
 
