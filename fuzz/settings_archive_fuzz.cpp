@@ -42,6 +42,8 @@ const fs::path& scratch() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path& root = scratch();
     std::error_code ec;
+    // Made again should something have cleared the scratch space meanwhile.
+    fs::create_directories(root, ec);
     for (const auto& e : fs::directory_iterator(root)) fs::remove_all(e.path(), ec);
     const fs::path input = root / "in.cfp";
     const fs::path target = root / "target";

@@ -140,7 +140,8 @@ inline XmlReading ReadWithPugixml(std::string_view text) {
         doc.load_buffer(text.data(), text.size(),
                         pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single |
                             pugi::parse_embed_pcdata,
-                        pugi::encoding_utf8);
+                        // Bytes are read in the encoding their start tells, as the DOM reads them.
+                        pugi::encoding_auto);
     if (!result) {
         r.error = result.description();
         return r;
@@ -179,6 +180,7 @@ inline XmlReading ReadWithPugixml(std::string_view text) {
 // XML forbids and a node cannot hold.
 inline bool StricterOnPurpose(const XmlReading& dom) {
     return !dom.read && (dom.error.find("a zero byte") != std::string::npos ||
+                         dom.error.find("a character of code zero") != std::string::npos ||
                          dom.error.find("is no character XML can hold") != std::string::npos ||
                          dom.error.find("given twice") != std::string::npos);
 }
