@@ -1,5 +1,6 @@
 #include "quil/dom/parser.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -235,15 +236,18 @@ private:
         if (!namespaces) return none();
         // An unprefixed attribute belongs to no namespace.
         if (prefix.empty() && !element) return none();
-        // Most names of a document share a prefix or two: the last answer is
-        // kept while the bindings stay as they are.
-        if (last_.ns && last_.generation == generation_ && last_.prefix == prefix) return *last_.ns;
+        // Most names of a document share a handful of prefixes: the last few
+        // answers are kept while the bindings stay as they are.
+        for (const Resolved& r : recent_) {
+            if (r.ns && r.generation == generation_ && r.prefix == prefix) return *r.ns;
+        }
         const std::string* ns;
         if (prefix == "xml") ns = &xml;
         else if (const std::string* b = bound(prefix)) ns = b;
         else if (context_) ns = &detail::internNamespace(context_->lookupNamespace(prefix));
         else ns = &none();
-        last_ = {prefix, ns, generation_};
+        recent_[nextRecent_] = {prefix, ns, generation_};
+        nextRecent_ = (nextRecent_ + 1) % recent_.size();
         return *ns;
     }
     static const std::string& none() {
@@ -254,18 +258,25 @@ private:
     // local name with at most one prefix (what namespaces allow). A name
     // that is none is then kept whole.
     static bool split(const char* s, std::string_view& prefix, std::string_view& local) {
-        std::size_t i = 0, colon = 0, colons = 0;
-        for (; s[i]; ++i) {
-            if (s[i] == ':' && colons++ == 0) colon = i;
+        // The library's own scans: a name is measured and searched far
+        // faster than a loop over its bytes would.
+        const std::size_t n = std::strlen(s);
+        const char* colon = static_cast<const char*>(std::memchr(s, ':', n));
+        if (!colon) {
+            prefix = std::string_view();
+            local = std::string_view(s, n);
+            return true;
         }
-        if (colons == 1 && colon != 0 && colon + 1 != i) {
-            prefix = std::string_view(s, colon);
-            local = std::string_view(s + colon + 1, i - colon - 1);
+        const std::size_t at = static_cast<std::size_t>(colon - s);
+        const bool one = !std::memchr(colon + 1, ':', n - at - 1);
+        if (one && at != 0 && at + 1 != n) {
+            prefix = std::string_view(s, at);
+            local = std::string_view(colon + 1, n - at - 1);
             return true;
         }
         prefix = std::string_view();
-        local = std::string_view(s, i);
-        return colons == 0;
+        local = std::string_view(s, n);
+        return false;
     }
     void checkRepeats(const pugi::xml_node& e, std::uint32_t first, std::uint32_t count);
 
@@ -279,7 +290,9 @@ private:
         std::string_view prefix;
         const std::string* ns = nullptr;
         std::uint64_t generation = 0;
-    } last_;
+    };
+    std::array<Resolved, 4> recent_{};
+    std::size_t nextRecent_ = 0;
     std::vector<std::uint32_t> pending_;  // children of the elements being read
 };
 

@@ -38,7 +38,12 @@ const std::wstring& internTag(std::wstring_view tag) {
 
 }  // namespace
 
-Visible::Visible(std::wstring_view tag) : tag_(&internTag(tag)), peer_(internal::make<Peer>()) {}
+Visible::Visible(std::wstring_view tag) : tag_(&internTag(tag)) {}
+
+Peer* Visible::getPeer() const {
+    if (!peer_) peer_ = internal::make<Peer>();
+    return peer_.get();
+}
 
 const std::wstring& Visible::getSourceAddress() const {
     static const std::wstring none;

@@ -76,8 +76,9 @@ public:
     // The document the control belongs to; null once that GUI is gone.
     SmartPtr<GUI> getGUI() const;
 
-    // The native peer; realized once the control's document has been shown.
-    Peer* getPeer() const { return peer_.get(); }
+    // The native peer, made when first asked for (showing the document asks
+    // for every one); realized once the control's document has been shown.
+    Peer* getPeer() const;
     bool isRealized() const { return peer_ && peer_->isRealized(); }
     void forceRedraw() { ++redraws_; }
     int redrawCount() const { return redraws_; }
@@ -112,7 +113,9 @@ protected:
     Visible* parent_ = nullptr;
     std::vector<SmartPtr<Visible>> children_;
     GUI* gui_ = nullptr;
-    SmartPtr<Peer> peer_;
+    // Null until first asked for: most controls are built and attached long
+    // before they are shown, if ever.
+    mutable SmartPtr<Peer> peer_;
 };
 
 // A plain container: box, hbox, vbox, groupbox, radiogroup, spacer.

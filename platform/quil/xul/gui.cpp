@@ -31,7 +31,10 @@ constexpr std::string_view kKnownNames[kKnown] = {
     "maxlength", "decimalplaces", "increment", "selectedIndex", "src", "image", "state", "selected"};
 
 struct Attributes {
-    pugi::xml_attribute known[kKnown];
+    // pugixml's own records, null where absent: a table of
+    // pugi::xml_attribute would call into pugixml once per entry, for every
+    // element, just to start empty.
+    pugi::xml_attribute_struct* known[kKnown] = {};
     std::size_t count = 0;
     explicit Attributes(const pugi::xml_node& n) {
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
@@ -39,13 +42,13 @@ struct Attributes {
             const std::string_view name = a.name();
             for (int k = 0; k < kKnown; ++k) {
                 if (kKnownNames[k] == name) {
-                    if (!known[k]) known[k] = a;
+                    if (!known[k]) known[k] = a.internal_object();
                     break;
                 }
             }
         }
     }
-    const pugi::xml_attribute& operator[](Known k) const { return known[k]; }
+    pugi::xml_attribute operator[](Known k) const { return pugi::xml_attribute(known[k]); }
 };
 
 // What an element makes, told by its name alone.
@@ -191,7 +194,7 @@ void Document::record(Visible& v, const pugi::xml_node& n, const Attributes& att
     v.line_ = lineOf(n);
     v.attributes_.reserve(attributes.count);
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) v.putAttribute(a.name(), a.value());
-    if (const pugi::xml_attribute& id = attributes[kId]) {
+    if (const pugi::xml_attribute id = attributes[kId]) {
         v.id_ = w(id.value());
         if (v.id_.empty()) fail(n, "an empty id");
     }
@@ -213,14 +216,14 @@ SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n, const At
         const int state = intAttr(c, item[kState], ItemNormal);
         if (state < ItemNormal || state > ItemHidden) fail(c, "item state must be 0, 1 or 2");
         auto made = internal::make<DefaultListItem>(w(item[kLabel].value()), w(item[kValue].value()), state);
-        if (const pugi::xml_attribute& img = item[kImage]) made->setImage(gui_.toolkit_->loadImage(w(img.value())));
+        if (const pugi::xml_attribute img = item[kImage]) made->setImage(gui_.toolkit_->loadImage(w(img.value())));
         if (boolAttr(c, item[kSelected], false)) {
             if (selected != ListData::npos) fail(c, "two selected items");
             selected = data->getCount();
         }
         data->pushBack(made);
     }
-    if (const pugi::xml_attribute& a = attributes[kSelectedIndex]) {
+    if (const pugi::xml_attribute a = attributes[kSelectedIndex]) {
         const int i = intAttr(n, a, -1);
         if (i < 0 || static_cast<std::size_t>(i) >= data->getCount()) fail(n, "selectedIndex outside the items");
         if (selected != ListData::npos && selected != static_cast<std::size_t>(i))
@@ -341,7 +344,7 @@ SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool
         }
         case Kind::Image: {
             auto img = internal::make<StaticImage>();
-            if (const pugi::xml_attribute& src = attributes[kSrc]) img->setImage(gui_.toolkit_->loadImage(w(src.value())));
+            if (const pugi::xml_attribute src = attributes[kSrc]) img->setImage(gui_.toolkit_->loadImage(w(src.value())));
             v = img;
             children = false;
             break;
@@ -609,8 +612,8 @@ SmartPtr<GUI> GUI::findDialog(const std::wstring& url) const {
 SmartPtr<GUI> GUI::findDialog(const std::string& url) const { return findDialog(widen(url)); }
 
 void GUI::realizeAll() {
-    for (Visible* v : order()) v->peer_->setRealized(true);
-    for (Visible* v : extras_) v->peer_->setRealized(true);
+    for (Visible* v : order()) v->getPeer()->setRealized(true);
+    for (Visible* v : extras_) v->getPeer()->setRealized(true);
 }
 
 void GUI::notifyLoaded() { loaded.emit(SmartPtr<GUI>(this)); }
