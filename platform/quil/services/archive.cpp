@@ -246,6 +246,8 @@ bool nextEntry(archive* a, const File& file, const ArchiveLimits& limits, std::s
     name = checkedName(raw, limits, folder, why);
     if (name.empty()) refuse(file, why);
     if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) refuse(file, "holds a link: " + shown(raw));
+    // An encrypted entry is no settings file.
+    if (archive_entry_is_encrypted(entry)) refuse(file, "holds an encrypted entry: " + shown(raw));
     const auto type = archive_entry_filetype(entry);
     if (type == AE_IFDIR) {
         folder = true;
@@ -492,6 +494,9 @@ void Archive::extract(const File& folder) const {
         try {
             if (isFolder) {
                 fs::create_directories(to);
+                // As listing does: an entry whose data cannot be passed over
+                // (encrypted, damaged) refuses the archive.
+                if (archive_read_data_skip(a.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a.get()));
             } else {
                 fs::create_directories(to.parent_path());
                 std::ofstream out(to, std::ios::binary | std::ios::trunc);
