@@ -342,7 +342,8 @@ std::uint32_t ParsedDocument::element(const pugi::xml_node& e, std::size_t depth
         }
     }
     const std::uint32_t count = static_cast<std::uint32_t>(attributes.size()) - first;
-    checkRepeats(e, first, count);
+    // Most elements hold one attribute or none: nothing to compare.
+    if (count > 1) checkRepeats(e, first, count);
     // Declarations anywhere in the tag bind its names.
     for (std::uint32_t i = first; i < first + count; ++i) {
         AttributeView& v = attributes[i];
@@ -370,7 +371,7 @@ std::uint32_t ParsedDocument::element(const pugi::xml_node& e, std::size_t depth
         }
     }
     items[index].children = children;
-    unbindTo(mark);
+    if (scope_.size() != mark) unbindTo(mark);
     return index;
 }
 
