@@ -116,17 +116,20 @@ void checkZeroUnits(std::string_view bytes) {
 }
 
 // A parsed document: pugixml's tree of the text, and over it one flat form
-// of every element and text, names split and namespaces resolved, made in
-// one walk; nodes are made from it when first needed, and events replayed
-// from it without making any. Names, values and texts are views into
-// pugixml's tree, which the document keeps.
+// of every element and text in document order, names split and namespaces
+// resolved, made in one walk; nodes are made from it when first needed, and
+// events replayed from it without making any. An element's first child is
+// the item after it, and each child names the next, so the walk lists no
+// children. Names, values and texts are views into pugixml's tree, which
+// the document keeps.
 class ParsedDocument : public RefCount {
 public:
     struct Item {
         std::string_view prefix, local;  // a text item's text is in local
         const std::string* ns = nullptr;
         std::uint32_t firstAttribute = 0, attributes = 0;
-        std::uint32_t firstChild = 0, children = 0;  // into `childList`
+        std::uint32_t children = 0;  // the first is the next item
+        std::uint32_t next = 0;      // the next sibling's item; 0: none
         bool text = false;
     };
 
@@ -134,7 +137,6 @@ public:
     bool namespaces = true;
     std::vector<Item> items;
     std::vector<AttributeView> attributes;
-    std::vector<std::uint32_t> childList;
 
     // An attribute's qualified name as written: its prefix and local name
     // are the two parts of one text.
@@ -156,7 +158,7 @@ public:
             return;
         }
         sink.startElement(it.prefix, it.local, *it.ns, attributes.data() + it.firstAttribute, it.attributes);
-        for (std::uint32_t i = 0; i < it.children; ++i) emit(childList[it.firstChild + i], sink);
+        for (std::uint32_t c = index + 1, i = 0; i < it.children; ++i, c = items[c].next) emit(c, sink);
         sink.endElement();
     }
 
@@ -293,7 +295,6 @@ private:
     };
     std::array<Resolved, 4> recent_{};
     std::size_t nextRecent_ = 0;
-    std::vector<std::uint32_t> pending_;  // children of the elements being read
 };
 
 void ParsedDocument::checkRepeats(const pugi::xml_node& e, std::uint32_t first, std::uint32_t count) {
@@ -353,26 +354,22 @@ std::uint32_t ParsedDocument::element(const pugi::xml_node& e, std::size_t depth
         it.firstAttribute = first;
         it.attributes = count;
     }
-    const std::size_t base = pending_.size();
+    std::uint32_t children = 0, last = 0;
+    auto add = [&](std::uint32_t child) {
+        if (children++) items[last].next = child;
+        last = child;
+    };
     // The text before the first child, kept by pugixml as the element's value.
-    if (const char* embedded = e.value(); *embedded) pending_.push_back(textItem(embedded));
+    if (const char* embedded = e.value(); *embedded) add(textItem(embedded));
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
         switch (c.type()) {
-            case pugi::node_element: {
-                const std::uint32_t child = element(c, depth + 1);
-                pending_.push_back(child);
-                break;
-            }
+            case pugi::node_element: add(element(c, depth + 1)); break;
             case pugi::node_pcdata:
-            case pugi::node_cdata: pending_.push_back(textItem(c.value())); break;
+            case pugi::node_cdata: add(textItem(c.value())); break;
             default: break;
         }
     }
-    Item& it = items[index];
-    it.firstChild = static_cast<std::uint32_t>(childList.size());
-    it.children = static_cast<std::uint32_t>(pending_.size() - base);
-    childList.insert(childList.end(), pending_.begin() + static_cast<std::ptrdiff_t>(base), pending_.end());
-    pending_.resize(base);
+    items[index].children = children;
     unbindTo(mark);
     return index;
 }
@@ -407,18 +404,22 @@ std::uint32_t ParsedDocument::read(std::string_view bytes, pugi::xml_encoding en
     const std::size_t guess = bytes.size() / 24 + 8;
     items.reserve(guess);
     attributes.reserve(guess);
-    childList.reserve(guess);
-    pending_.reserve(64);
     return element(root, 1);
 }
 
 // The children of one element of a parsed document, made when first needed.
+// Their items are listed when the element's node is made, so that any child
+// is found at once.
 class ParsedChildren : public ChildSource {
 public:
-    ParsedChildren(SmartPtr<ParsedDocument> doc, std::uint32_t element) : doc_(std::move(doc)), element_(element) {}
+    ParsedChildren(SmartPtr<ParsedDocument> doc, std::uint32_t element) : doc_(std::move(doc)) {
+        const std::uint32_t n = doc_->items[element].children;
+        children_.reserve(n);
+        for (std::uint32_t c = element + 1, i = 0; i < n; ++i, c = doc_->items[c].next) children_.push_back(c);
+    }
     ~ParsedChildren() override = default;
 
-    std::size_t count() const override { return doc_->items[element_].children; }
+    std::size_t count() const override { return children_.size(); }
     SmartPtr<Node> make(std::size_t index) const override { return doc_->makeNode(child(index)); }
     std::size_t find(std::string_view attribute, std::string_view value, std::size_t from) const override {
         const std::size_t n = count();
@@ -444,12 +445,10 @@ public:
     }
 
 private:
-    std::uint32_t child(std::size_t i) const {
-        return doc_->childList[doc_->items[element_].firstChild + static_cast<std::uint32_t>(i)];
-    }
+    std::uint32_t child(std::size_t i) const { return children_[i]; }
 
     SmartPtr<ParsedDocument> doc_;
-    std::uint32_t element_;
+    std::vector<std::uint32_t> children_;
 };
 
 SmartPtr<Node> ParsedDocument::makeNode(std::uint32_t index) {
