@@ -12,19 +12,10 @@
 #include "quil/xul/toolkit.h"
 #include "sdk/model.h"
 #include "sdk/ui_host.h"
+#include "support/basic_alone.h"
 #include "support/same_settings.h"
 
 namespace {
-
-struct Setup {
-    Quil::SmartPtr<Quil::XUL::Toolkit> toolkit = Quil::XUL::Toolkit::create(QUIL_PACKAGE_DIR);
-    Quil::SmartPtr<UIHost> host = Quil::makeObject<UIHost>(Model::load(QUIL_PACKAGE_DIR "/models/default.xml"));
-    Quil::SmartPtr<BasicPlugin> plugin;
-    Setup() {
-        host->setToolkit(toolkit);
-        plugin = Quil::SmartPtr<BasicPlugin>(new BasicPlugin(host.get(), "basic", Quil::Properties(), nullptr));
-    }
-};
 
 bool sheetMargin(float mm) { return mm >= 0 && mm <= 1189; }
 
@@ -32,7 +23,7 @@ bool sheetMargin(float mm) { return mm >= 0 && mm <= 1189; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 65536) return 0;
-    static Setup setup;
+    static BasicAlone setup;
     Quil::Properties& config = setup.host->getConfig();
     config.remove("DriverMargin");
     const Quil::Properties before = config;

@@ -12,31 +12,17 @@
 #include "quil/xul/toolkit.h"
 #include "sdk/model.h"
 #include "sdk/ui_host.h"
+#include "support/basic_alone.h"
 #include "support/same_settings.h"
 #include "support/ticket_faults.h"
 
-namespace {
-
-struct Setup {
-    Quil::SmartPtr<Quil::XUL::Toolkit> toolkit = Quil::XUL::Toolkit::create(QUIL_PACKAGE_DIR);
-    Quil::SmartPtr<UIHost> host = Quil::makeObject<UIHost>(Model::load(QUIL_PACKAGE_DIR "/models/default.xml"));
-    Quil::SmartPtr<BasicPlugin> plugin;
-    Setup() {
-        host->setToolkit(toolkit);
-        plugin = Quil::SmartPtr<BasicPlugin>(new BasicPlugin(host.get(), "basic", Quil::Properties(), nullptr));
-    }
-};
-
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 65536) return 0;
-    static Setup setup;
+    static BasicAlone setup;
     // The stand-in's records would grow with every input, and libFuzzer then
     // looks for leaks after each one: what one input recorded goes with it.
     struct ClearRecords {
-        Setup& s;
+        BasicAlone& s;
         ~ClearRecords() {
             s.plugin->ClearRecordedCalls();
             s.host->clearTransitionLog();
