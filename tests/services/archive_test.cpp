@@ -12,6 +12,7 @@
 #include "quil/exception.h"
 #include "quil/services/archive.h"
 #include "quil/services/file.h"
+#include "support/little_endian.h"
 #include "support/test_cases.h"
 #include "support/zip_builder.h"
 
@@ -263,6 +264,56 @@ TEST_F(ArchiveReading, SoundArchivesOfOtherWritersUnpack) {
     EXPECT_EQ(get("target/dir/inner.txt"), "inner");
     EXPECT_EQ(get("target/Größe.txt"), "ß");
     EXPECT_EQ(get("target/plain.txt"), "no utf-8 flag");
+}
+
+// An archive read from its start (its central directory cut off): a
+// compressed entry whose sizes follow its data ("a.xml") yet whose header
+// also gives a compressed size, larger than its data, then a stored entry.
+// Only one way of reading it may hold: listing and unpacking walk it alike.
+std::string sizeAfterTheDataArchive() {
+    using little_endian::put16;
+    using little_endian::put32;
+    const std::string text = "<properties/>";
+    const std::string deflated("\xb3\x29\x28\xca\x2f\x48\x2d\x2a\xc9\x4c\x2d\xd6\xb7\x03\x00", 15);
+    std::string out;
+    put32(out, 0x04034b50);
+    put16(out, 20), put16(out, 0x0808), put16(out, 8), put16(out, 0), put16(out, 0x21);
+    put32(out, 0), put32(out, 100), put32(out, static_cast<std::uint32_t>(text.size()));
+    put16(out, 5), put16(out, 0);
+    out += "a.xml" + deflated;
+    put32(out, 0x08074b50), put32(out, zip_test::crc32(text));
+    put32(out, static_cast<std::uint32_t>(deflated.size())), put32(out, static_cast<std::uint32_t>(text.size()));
+    put32(out, 0x04034b50);
+    put16(out, 20), put16(out, 0x0800), put16(out, 0), put16(out, 0), put16(out, 0x21);
+    put32(out, zip_test::crc32("b")), put32(out, 1), put32(out, 1);
+    put16(out, 5), put16(out, 0);
+    out += "b.txtb";
+    put32(out, 0x02014b50);
+    return out;
+}
+
+TEST_F(ArchiveReading, ListingAndUnpackingAgreeOnWhereAnEntryEnds) {
+    put("target/keep.txt", "kept");
+    put("a.cfp", sizeAfterTheDataArchive());
+    Archive in(File(path("a.cfp")));
+    bool listed = true;
+    try {
+        in.load();
+        EXPECT_EQ(in.entries(), (std::vector<std::string>{"a.xml", "b.txt"}));
+    } catch (const ArchiveError&) {
+        listed = false;
+    }
+    bool unpacked = true;
+    try {
+        in.extract(File(path("target")));
+    } catch (const ArchiveError&) {
+        unpacked = false;
+    }
+    EXPECT_EQ(listed, unpacked);
+    if (unpacked) {
+        EXPECT_EQ(get("target/a.xml"), "<properties/>");
+        EXPECT_EQ(get("target/b.txt"), "b");
+    }
 }
 
 TEST_F(ArchiveReading, AnEmptyArchiveHasNoEntries) {

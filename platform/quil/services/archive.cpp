@@ -260,6 +260,25 @@ bool nextEntry(archive* a, const File& file, const ArchiveLimits& limits, std::s
     return true;
 }
 
+// Reads the data of the entry `nextEntry` gave, handing it on block by block;
+// the bytes unpacked count in `total` against the limit. Listing passes over
+// a file this way too, not by the size its header gives: a header may give a
+// size besides saying its sizes follow the data, and then only reading finds
+// where the entry ends, so listing and unpacking walk an archive alike.
+template <class Take>
+void readData(archive* a, const File& file, const ArchiveLimits& limits, std::uint64_t& total,
+              std::vector<char>& buffer, Take&& take) {
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, buffer.data(), buffer.size());
+        if (n < 0) refuse(file, "cannot be read: " + errorOf(a));
+        if (n == 0) return;
+        total += static_cast<std::uint64_t>(n);
+        if (total > limits.maxTotalSize)
+            refuse(file, "holds more than " + std::to_string(limits.maxTotalSize) + " unpacked bytes");
+        take(buffer.data(), static_cast<std::size_t>(n));
+    }
+}
+
 // The path of `p` below `root` (lexically, both absolute); empty when it is
 // not below.
 fs::path below(const fs::path& root, const fs::path& p) {
@@ -402,14 +421,20 @@ void Archive::load() {
     bool folder = false;
     std::int64_t size = 0;
     std::uint64_t total = 0;
+    std::uint64_t declared = 0;
+    std::vector<char> buffer(64 * 1024);
     while (nextEntry(a.get(), file_, limits_, count, name, folder, size)) {
-        total += static_cast<std::uint64_t>(size);
-        if (total > limits_.maxTotalSize)
+        declared += static_cast<std::uint64_t>(size);
+        if (declared > limits_.maxTotalSize)
             refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
         Entry e;
         e.directory = folder;
         found[name] = std::move(e);
-        if (archive_read_data_skip(a.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a.get()));
+        if (folder) {
+            if (archive_read_data_skip(a.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a.get()));
+        } else {
+            readData(a.get(), file_, limits_, total, buffer, [](const char*, std::size_t) {});
+        }
     }
     // A file cannot also be a folder of other entries.
     for (const auto& [n, e] : found)
@@ -501,15 +526,8 @@ void Archive::extract(const File& folder) const {
                 fs::create_directories(to.parent_path());
                 std::ofstream out(to, std::ios::binary | std::ios::trunc);
                 if (!out) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
-                for (;;) {
-                    const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
-                    if (n < 0) refuse(file_, "cannot be read: " + errorOf(a.get()));
-                    if (n == 0) break;
-                    total += static_cast<std::uint64_t>(n);
-                    if (total > limits_.maxTotalSize)
-                        refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
-                    out.write(buffer.data(), n);
-                }
+                readData(a.get(), file_, limits_, total, buffer,
+                         [&out](const char* bytes, std::size_t n) { out.write(bytes, static_cast<std::streamsize>(n)); });
                 out.close();
                 if (!out) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
             }
