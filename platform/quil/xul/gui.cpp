@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "quil/dom/parser.h"
@@ -35,11 +36,12 @@ struct Attributes {
     // pugi::xml_attribute would call into pugixml once per entry, for every
     // element, just to start empty.
     pugi::xml_attribute_struct* known[kKnown] = {};
-    std::size_t count = 0;
-    explicit Attributes(const pugi::xml_node& n) {
+    // With `all`, every attribute is added to it too.
+    explicit Attributes(const pugi::xml_node& n,
+                        std::vector<std::pair<std::string_view, std::string_view>>* all = nullptr) {
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            ++count;
             const std::string_view name = a.name();
+            if (all) all->emplace_back(name, a.value());
             for (int k = 0; k < kKnown; ++k) {
                 if (kKnownNames[k] == name) {
                     if (!known[k]) known[k] = a.internal_object();
@@ -90,7 +92,7 @@ std::size_t elementChildren(const pugi::xml_node& n) {
 class Document {
 public:
     Document(GUI& gui, std::string_view xml, const std::wstring& source)
-        : gui_(gui), xml_(xml), source_(std::make_shared<const std::wstring>(source)) {}
+        : gui_(gui), xml_(xml), page_(std::make_shared<internal::Page>(source)) {}
 
     void merge();
 
@@ -121,7 +123,7 @@ private:
     int lineOf(const pugi::xml_node& n) { return lineOf(n.offset_debug()); }
 
     [[noreturn]] void fail(int line, const std::string& why) const {
-        throw Exception(narrow(*source_) + ":" + std::to_string(line) + ": " + why);
+        throw Exception(narrow(page_->address) + ":" + std::to_string(line) + ": " + why);
     }
     [[noreturn]] void fail(const pugi::xml_node& n, const std::string& why) { fail(lineOf(n), why); }
 
@@ -134,13 +136,13 @@ private:
     SmartPtr<Visible> build(const pugi::xml_node& n, Visible* parent, bool isRoot);
     void buildChildren(const pugi::xml_node& n, Visible* owner);
     SmartPtr<DefaultListData> buildItems(const pugi::xml_node& n, const Attributes& attributes);
-    void record(Visible& v, const pugi::xml_node& n, const Attributes& attributes);
+    void record(Visible& v, const pugi::xml_node& n, const Attributes& attributes, std::size_t firstAttribute);
     void finishDialog(SubDialog& d);
     void addIds(Visible& v);
 
     GUI& gui_;
     std::string_view xml_;
-    std::shared_ptr<const std::wstring> source_;
+    std::shared_ptr<internal::Page> page_;
     std::size_t counted_ = 0;  // lines are counted up to here
     int line_ = 1;
     std::vector<Pending> pending_;
@@ -189,11 +191,12 @@ void Document::checkText(const pugi::xml_node& n, bool allowed) {
     }
 }
 
-void Document::record(Visible& v, const pugi::xml_node& n, const Attributes& attributes) {
-    v.source_ = source_;
+// The element's attributes are the page's entries from `firstAttribute` on.
+void Document::record(Visible& v, const pugi::xml_node& n, const Attributes& attributes, std::size_t firstAttribute) {
+    v.page_ = page_;
     v.line_ = lineOf(n);
-    v.attributes_.reserve(attributes.count);
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) v.putAttribute(a.name(), a.value());
+    v.firstPageAttribute_ = static_cast<std::uint32_t>(firstAttribute);
+    v.pageAttributeCount_ = static_cast<std::uint32_t>(page_->attributes.size() - firstAttribute);
     if (const pugi::xml_attribute id = attributes[kId]) {
         v.id_ = w(id.value());
         if (v.id_.empty()) fail(n, "an empty id");
@@ -215,7 +218,8 @@ SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n, const At
         if (!item[kValue]) fail(c, "an item without a value");
         const int state = intAttr(c, item[kState], ItemNormal);
         if (state < ItemNormal || state > ItemHidden) fail(c, "item state must be 0, 1 or 2");
-        auto made = internal::make<DefaultListItem>(w(item[kLabel].value()), w(item[kValue].value()), state);
+        auto made = internal::make<DefaultListItem>(std::string_view(item[kLabel].value()),
+                                                    std::string_view(item[kValue].value()), state);
         if (const pugi::xml_attribute img = item[kImage]) made->setImage(gui_.toolkit_->loadImage(w(img.value())));
         if (boolAttr(c, item[kSelected], false)) {
             if (selected != ListData::npos) fail(c, "two selected items");
@@ -237,7 +241,8 @@ SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n, const At
 SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool isRoot) {
     const std::string_view tag = n.name();
     const Kind kind = kindOf(tag);
-    const Attributes attributes(n);
+    const std::size_t firstAttribute = page_->attributes.size();
+    const Attributes attributes(n, &page_->attributes);
     SmartPtr<Visible> v;
     bool children = true;
     bool textAllowed = false;
@@ -353,13 +358,14 @@ SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool
         case Kind::Overlay: fail(n, "<overlay> can only be the root of a page");
         case Kind::Unknown: fail(n, "unknown element <" + std::string(tag) + ">");
     }
-    record(*v, n, attributes);
     if (kind == Kind::Label && tag != "link" && !attributes[kLabel]) {
         // A label's text stands for its label attribute, blanks around it dropped.
         const std::string_view text = n.text().get();
         const auto b = text.find_first_not_of(kBlank);
-        if (b != std::string_view::npos) v->putAttribute("label", text.substr(b, text.find_last_not_of(kBlank) - b + 1));
+        if (b != std::string_view::npos)
+            page_->attributes.emplace_back("label", text.substr(b, text.find_last_not_of(kBlank) - b + 1));
     }
+    record(*v, n, attributes, firstAttribute);
     checkText(n, textAllowed);
     if (children) {
         buildChildren(n, v.get());
@@ -392,7 +398,7 @@ void Document::finishDialog(SubDialog& d) {
     std::function<void(Visible&)> walk = [&](Visible& v) {
         for (auto& c : v.children_) {
             if (SmartPtr<Button> b{c}) {
-                const std::string* type = b->findAttribute("dlgtype");
+                const std::optional<std::string_view> type = b->findAttribute("dlgtype");
                 if (type && *type == "accept") {
                     if (d.ok_) fail(b->line_, "two buttons with dlgtype \"accept\"");
                     d.ok_ = b;
@@ -409,7 +415,7 @@ void Document::finishDialog(SubDialog& d) {
         auto b = internal::make<Button>();
         b->putAttribute("label", label);
         b->putAttribute("dlgtype", type);
-        b->source_ = source_;
+        b->page_ = page_;
         b->line_ = d.line_;
         b->parent_ = &d;
         extras_.push_back(b);
@@ -433,7 +439,9 @@ void Document::addIds(Visible& v) {
 }
 
 void Document::merge() {
-    pugi::xml_document doc;
+    // The parsed page stays as long as its elements: they read their
+    // attributes there.
+    pugi::xml_document& doc = page_->doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) fail(lineOf(parsed.offset), std::string("malformed XML: ") + parsed.description());
@@ -512,7 +520,7 @@ void Document::merge() {
         gui_.extras_.push_back(e.get());
     }
     gui_.merged();
-    gui_.pages_.push_back(*source_);
+    gui_.pages_.push_back(page_->address);
     if (gui_.shown_) gui_.realizeAll();
 }
 
