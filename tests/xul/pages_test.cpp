@@ -299,6 +299,31 @@ TEST_F(PageLoading, EachMergeAddsToTheIndexAndControlsStayInDocumentOrder) {
     EXPECT_EQ(ids(), L"root one pane b1 b3 b2 two ");
 }
 
+TEST_F(PageLoading, ARefusedPageTakesOutEveryIdItAddedAndNoOther) {
+    // Enough ids that the index grows and their places run into each other.
+    const auto buttons = [](const char* prefix, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += "<button id=\"" + std::string(prefix) + std::to_string(i) + "\"/>";
+        return out;
+    };
+    gui->addOverlayText("<overlay><vbox id=\"pane\">" + buttons("kept", 300) + "</vbox></overlay>", L"kept.xul");
+    EXPECT_THROW(gui->addOverlayText("<overlay><tabpage id=\"two\">" + buttons("gone", 500) + buttons("kept", 1) +
+                                         "</tabpage></overlay>",
+                                     L"refused.xul"),
+                 Quil::Exception);
+    for (int i = 0; i < 300; ++i) {
+        const std::string id = "kept" + std::to_string(i);
+        ASSERT_TRUE(gui->findControl(id)) << id;
+        EXPECT_EQ(gui->findControl(id)->getId(), Quil::widen(id));
+    }
+    for (int i = 0; i < 500; ++i) EXPECT_FALSE(gui->findControl("gone" + std::to_string(i))) << i;
+    for (const wchar_t* id : {L"root", L"one", L"pane", L"two"}) EXPECT_TRUE(gui->findControl(id)) << id;
+    // The ids taken out can be used again.
+    gui->addOverlayText("<overlay><tabpage id=\"two\">" + buttons("gone", 500) + "</tabpage></overlay>", L"again.xul");
+    EXPECT_TRUE(gui->findControl("gone499"));
+    EXPECT_EQ(gui->getControls().size(), 4u + 300u + 500u);
+}
+
 struct BadPageCase {
     const char* name;
     const char* page;

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -115,8 +116,10 @@ private:
             counted_ = 0;
             line_ = 1;
         }
-        line_ += static_cast<int>(std::count(xml_.begin() + static_cast<std::ptrdiff_t>(counted_),
-                                             xml_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        const char* const end = xml_.data() + at;
+        for (const char* p = xml_.data() + counted_;
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))); ++p)
+            ++line_;
         counted_ = at;
         return line_;
     }
@@ -131,10 +134,10 @@ private:
     bool boolAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, bool fallback);
     int intAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, int fallback);
     double doubleAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, double fallback);
-    void checkText(const pugi::xml_node& n, bool allowed);
+    std::size_t checkChildren(const pugi::xml_node& n, bool textAllowed);
 
     SmartPtr<Visible> build(const pugi::xml_node& n, Visible* parent, bool isRoot);
-    void buildChildren(const pugi::xml_node& n, Visible* owner);
+    void buildChildren(const pugi::xml_node& n, Visible* owner, std::size_t elements);
     SmartPtr<DefaultListData> buildItems(const pugi::xml_node& n, const Attributes& attributes);
     void record(Visible& v, const pugi::xml_node& n, const Attributes& attributes, std::size_t firstAttribute);
     void finishDialog(SubDialog& d);
@@ -182,13 +185,18 @@ double Document::doubleAttr(const pugi::xml_node& n, const pugi::xml_attribute& 
     return out;
 }
 
-void Document::checkText(const pugi::xml_node& n, bool allowed) {
-    if (allowed) return;
+// Fails on text among the children where none is allowed; gives the number
+// of elements among them.
+std::size_t Document::checkChildren(const pugi::xml_node& n, bool textAllowed) {
+    std::size_t elements = 0;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
+        const pugi::xml_node_type type = c.type();
+        if (type == pugi::node_element) ++elements;
+        if (textAllowed || (type != pugi::node_pcdata && type != pugi::node_cdata)) continue;
         if (std::string_view(c.value()).find_first_not_of(kBlank) == std::string_view::npos) continue;
         fail(c, "text is not allowed inside <" + std::string(n.name()) + ">");
     }
+    return elements;
 }
 
 // The element's attributes are the page's entries from `firstAttribute` on.
@@ -213,7 +221,7 @@ SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n, const At
         if (c.type() != pugi::node_element) continue;
         if (std::string_view(c.name()) != "item")
             fail(c, "<" + std::string(c.name()) + "> inside <" + n.name() + ">: only <item> is allowed");
-        checkText(c, false);
+        checkChildren(c, false);
         const Attributes item(c);
         if (!item[kValue]) fail(c, "an item without a value");
         const int state = intAttr(c, item[kState], ItemNormal);
@@ -366,10 +374,10 @@ SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool
             page_->attributes.emplace_back("label", text.substr(b, text.find_last_not_of(kBlank) - b + 1));
     }
     record(*v, n, attributes, firstAttribute);
-    checkText(n, textAllowed);
+    const std::size_t elements = checkChildren(n, textAllowed);
     if (children) {
-        buildChildren(n, v.get());
-    } else if (kind != Kind::ComboBox && kind != Kind::ListBox && kind != Kind::ListView) {
+        buildChildren(n, v.get(), elements);
+    } else if (elements > 0 && kind != Kind::ComboBox && kind != Kind::ListBox && kind != Kind::ListView) {
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
             if (c.type() == pugi::node_element)
                 fail(c, "<" + std::string(tag) + "> cannot hold <" + c.name() + ">");
@@ -384,8 +392,9 @@ SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool
     return v;
 }
 
-void Document::buildChildren(const pugi::xml_node& n, Visible* owner) {
-    owner->children_.reserve(owner->children_.size() + elementChildren(n));
+// `elements`: the number of element children, to make room for.
+void Document::buildChildren(const pugi::xml_node& n, Visible* owner, std::size_t elements) {
+    owner->children_.reserve(owner->children_.size() + elements);
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         SmartPtr<Visible> child = build(c, owner, false);
@@ -431,7 +440,7 @@ void Document::finishDialog(SubDialog& d) {
 void Document::addIds(Visible& v) {
     v.gui_ = &gui_;
     if (!v.id_.empty()) {
-        if (!gui_.ids_.try_emplace(v.id_, &v).second)
+        if (!gui_.ids_.add(v.id_, &v))
             fail(v.line_, "id " + internal::quote(v.id_) + " is used twice in the document");
         added_.push_back(&v.id_);
     }
@@ -468,20 +477,19 @@ void Document::merge() {
     } else {
         if (rootTag != "overlay")
             fail(root, "the document already has its root; a further page must be an <overlay>");
-        checkText(root, false);
+        checkChildren(root, false);
         std::set<Visible*> targets;
         for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             const std::wstring id = w(c.attribute("id").value());
             if (id.empty()) fail(c, "an overlay element needs the id of the element it fills");
-            auto it = gui_.ids_.find(id);
-            if (it == gui_.ids_.end()) fail(c, "no element " + internal::quote(id) + " in the document to overlay");
-            Visible* target = it->second;
+            Visible* const target = gui_.ids_.find(std::wstring_view(id));
+            if (!target) fail(c, "no element " + internal::quote(id) + " in the document to overlay");
             if (target->getTag() != w(c.name()))
                 fail(c, "<" + std::string(c.name()) + " id=" + internal::quote(id) + "> does not match the document's <" +
                             narrow(target->getTag()) + ">");
             if (!targets.insert(target).second) fail(c, "element " + internal::quote(id) + " overlaid twice in one page");
-            checkText(c, false);
+            checkChildren(c, false);
             for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
                 const std::string_view name = a.name();
                 if (name == "id") continue;
@@ -498,7 +506,7 @@ void Document::merge() {
     try {
         for (auto& p : pending_) addIds(*p.node);
     } catch (...) {
-        for (const std::wstring* id : added_) gui_.ids_.erase(*id);
+        for (const std::wstring* id : added_) gui_.ids_.remove(*id);
         throw;
     }
 
@@ -569,17 +577,85 @@ void GUI::addOverlay(const std::wstring& url) { loadPage(toolkit_->resolveBytes(
 void GUI::addOverlay(const std::string& url) { addOverlay(widen(url)); }
 void GUI::addOverlayText(std::string_view xml, const std::wstring& sourceName) { loadPage(xml, sourceName); }
 
-SmartPtr<Visible> GUI::findControl(const std::wstring& id) const {
-    auto it = ids_.find(id);
-    return it == ids_.end() ? SmartPtr<Visible>() : SmartPtr<Visible>(it->second);
+namespace {
+
+template <class Unit>
+std::size_t idHash(const Unit* s, std::size_t n) {
+    std::size_t h = 14695981039346656037ull;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint32_t>(s[i])) * 1099511628211ull;
+    return h;
 }
+std::size_t idHash(std::wstring_view id) { return idHash(id.data(), id.size()); }
+std::size_t idHash(std::string_view id) {
+    return idHash(reinterpret_cast<const unsigned char*>(id.data()), id.size());
+}
+bool sameId(const std::wstring& a, std::wstring_view b) { return a == b; }
+bool sameId(const std::wstring& a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t w, char c) {
+               return static_cast<std::uint32_t>(w) == static_cast<unsigned char>(c);
+           });
+}
+
+}  // namespace
+
+template <class Key>
+std::size_t GUI::IdIndex::slotOf(Key id) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = idHash(id) & mask;
+    while (slots_[i].id && !sameId(*slots_[i].id, id)) i = (i + 1) & mask;
+    return i;
+}
+
+Visible* GUI::IdIndex::find(std::wstring_view id) const {
+    if (slots_.empty()) return nullptr;
+    return slots_[slotOf(id)].control;
+}
+
+Visible* GUI::IdIndex::find(std::string_view id) const {
+    if (slots_.empty()) return nullptr;
+    return slots_[slotOf(id)].control;
+}
+
+bool GUI::IdIndex::add(const std::wstring& id, Visible* control) {
+    // At most half full, so that runs stay short.
+    if (2 * (count_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.id) slots_[slotOf(std::wstring_view(*s.id))] = s;
+    }
+    Slot& slot = slots_[slotOf(std::wstring_view(id))];
+    if (slot.id) return false;
+    slot = {&id, control};
+    ++count_;
+    return true;
+}
+
+void GUI::IdIndex::remove(std::wstring_view id) {
+    if (slots_.empty()) return;
+    std::size_t hole = slotOf(id);
+    if (!slots_[hole].id) return;
+    // The ids after it in its run move up into the hole where they may, so
+    // that a lookup never stops short of them.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (hole + 1) & mask; slots_[i].id; i = (i + 1) & mask) {
+        const std::size_t home = idHash(std::wstring_view(*slots_[i].id)) & mask;
+        if (((i - home) & mask) >= ((i - hole) & mask)) {
+            slots_[hole] = slots_[i];
+            hole = i;
+        }
+    }
+    slots_[hole] = Slot();
+    --count_;
+}
+
+SmartPtr<Visible> GUI::findControl(const std::wstring& id) const { return SmartPtr<Visible>(ids_.find(std::wstring_view(id))); }
 
 SmartPtr<Visible> GUI::findControl(const std::string& id) const {
     // Ids in plain letters are looked up as they are; others widened first.
     const bool plain = std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!plain) return findControl(widen(id));
-    auto it = ids_.find(IdKey{id});
-    return it == ids_.end() ? SmartPtr<Visible>() : SmartPtr<Visible>(it->second);
+    return SmartPtr<Visible>(ids_.find(std::string_view(id)));
 }
 
 std::vector<SmartPtr<Visible>> GUI::getControls() const {
