@@ -90,14 +90,20 @@ Grid gridOf(const std::string& nin1) {
     return {1, 1};
 }
 
+// The range of the ticket's scale percentage ("psk:PageScalingScale" in the
+// capabilities): a figure outside it is one no ticket can carry.
+constexpr double kLeastTicketScale = 1, kMostTicketScale = 10000;
+
 // The fit-to-page percentage of a page ratio pair, a fraction of exactly one
 // half rounding down. Where the margins leave no area to fit into (a size of
-// 0 x 0, margins as large as the paper) the ratios mean nothing, and the
-// percentage is 100: no scaling, rather than a division by zero.
+// 0 x 0, margins as large as the paper), or a figure no ticket can carry (a
+// sliver of a document area, negative margins), the ratios mean nothing, and
+// the percentage is 100: no scaling, rather than a division by zero or a page
+// printed at 0 percent.
 int percentage(double across, double down, bool areasUsable) {
     if (!areasUsable) return 100;
     const double rounded = std::ceil(100 * std::min(across, down) - 0.5);
-    if (!(rounded >= 0 && rounded <= 2147483647.0)) return 100;
+    if (!(rounded >= kLeastTicketScale && rounded <= kMostTicketScale)) return 100;
     return static_cast<int>(rounded);
 }
 

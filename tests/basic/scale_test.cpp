@@ -218,44 +218,44 @@ struct StandardSizeCase {
 };
 
 const StandardSizeCase kStandardSizeCases[] = {
-    {"A3", 297, 420, "29700", "14000"},
-    {"A4", 210, 297, "21000", "9900"},
-    {"A5", 148, 210, "14800", "7000"},
-    {"A6", 105, 148, "10500", "4933"},
-    {"EnvelopeDL", 110, 220, "11000", "7333"},
-    {"SRA3", 320, 450, "32000", "15000"},
-    {"B4", 257, 364, "25700", "12133"},
-    {"B5", 182, 257, "18200", "8567"},
-    {"EnvelopeCHO3", 120, 235, "12000", "7833"},
-    {"EnvelopeCHO4", 90, 205, "9000", "6833"},
-    {"Postcard", 100, 148, "10000", "4933"},
-    {"PostcardDR", 148, 200, "14800", "6667"},
-    {"EnvelopeYOU4", 105, 235, "10500", "7833"},
-    {"A3Wide", 304.8, 457.2, "30480", "15240"},
-    {"Legal13", 215.9, 330.2, "21590", "11007"},
-    {"Legal", 215.9, 355.6, "21590", "11853"},
-    {"Letter", 215.9, 279.4, "21590", "9313"},
-    {"EnvelopeCom10", 104.775, 241.3, "10477", "8043"},
-    {"EnvelopeMonarch", 98.425, 190.5, "9842", "6350"},
-    {"Statement", 139.7, 215.9, "13970", "7197"},
-    {"Ledger", 279.4, 431.8, "27940", "14393"},
-    {"Folio", 210, 330, "21000", "11000"},
-    {"_13x19inch", 330.2, 482.6, "33020", "16087"},
-    {"_320x460mm", 320, 460, "32000", "15333"},
-    {"Square85", 215.9, 215.9, "21590", "7197"},
-    {"A4Tab", 210, 297, "21000", "9900"},
-    {"Computer", 257.1, 355.6, "25710", "11853"},
-    {"LetterTab", 215.9, 279.4, "21590", "9313"},
-    {"ROC16K", 195, 270, "19500", "9000"},
-    {"ROC8K", 270, 390, "27000", "13000"},
-    {"Legal135", 215.9, 342.9, "21590", "11430"},
-    {"Executive", 184.1, 266.7, "18410", "8890"},
-    {"IndexCard", 76.2, 127, "7620", "4233"},
-    {"EnvelopeCom9", 98.4, 225.4, "9840", "7513"},
-    {"EnvelopeC5", 162, 229, "16200", "7633"},
-    {"A0", 841, 1189, "84100", "39633"},
-    {"A1", 594, 841, "59400", "28033"},
-    {"A2", 420, 594, "42000", "19800"},
+    {"A3", 297, 420, "2970", "3500"},
+    {"A4", 210, 297, "2100", "2475"},
+    {"A5", 148, 210, "1480", "1750"},
+    {"A6", 105, 148, "1050", "1233"},
+    {"EnvelopeDL", 110, 220, "1100", "1833"},
+    {"SRA3", 320, 450, "3200", "3750"},
+    {"B4", 257, 364, "2570", "3033"},
+    {"B5", 182, 257, "1820", "2142"},
+    {"EnvelopeCHO3", 120, 235, "1200", "1958"},
+    {"EnvelopeCHO4", 90, 205, "900", "1708"},
+    {"Postcard", 100, 148, "1000", "1233"},
+    {"PostcardDR", 148, 200, "1480", "1667"},
+    {"EnvelopeYOU4", 105, 235, "1050", "1958"},
+    {"A3Wide", 304.8, 457.2, "3048", "3810"},
+    {"Legal13", 215.9, 330.2, "2159", "2752"},
+    {"Legal", 215.9, 355.6, "2159", "2963"},
+    {"Letter", 215.9, 279.4, "2159", "2328"},
+    {"EnvelopeCom10", 104.775, 241.3, "1048", "2011"},
+    {"EnvelopeMonarch", 98.425, 190.5, "984", "1587"},
+    {"Statement", 139.7, 215.9, "1397", "1799"},
+    {"Ledger", 279.4, 431.8, "2794", "3598"},
+    {"Folio", 210, 330, "2100", "2750"},
+    {"_13x19inch", 330.2, 482.6, "3302", "4022"},
+    {"_320x460mm", 320, 460, "3200", "3833"},
+    {"Square85", 215.9, 215.9, "2159", "1799"},
+    {"A4Tab", 210, 297, "2100", "2475"},
+    {"Computer", 257.1, 355.6, "2571", "2963"},
+    {"LetterTab", 215.9, 279.4, "2159", "2328"},
+    {"ROC16K", 195, 270, "1950", "2250"},
+    {"ROC8K", 270, 390, "2700", "3250"},
+    {"Legal135", 215.9, 342.9, "2159", "2857"},
+    {"Executive", 184.1, 266.7, "1841", "2222"},
+    {"IndexCard", 76.2, 127, "762", "1058"},
+    {"EnvelopeCom9", 98.4, 225.4, "984", "1878"},
+    {"EnvelopeC5", 162, 229, "1620", "1908"},
+    {"A0", 841, 1189, "8410", "9908"},
+    {"A1", 594, 841, "5940", "7008"},
+    {"A2", 420, 594, "4200", "4950"},
 };
 
 void PrintTo(const StandardSizeCase& c, std::ostream* os) { *os << c.name; }
@@ -264,12 +264,17 @@ using ScaleStandardSize = WithCases<Scale, StandardSizeCase>;
 
 TEST_P(ScaleStandardSize, EachStandardSizeIsItsPublishedSize) {
     const auto& c = GetParam();
-    printerForms({{L"Dot5", 5000, 5000}});
+    // A document of 14 x 14 mm: 10 x 10 mm inside the custom margins, so the
+    // square scale is ten times the width in millimetres; 5 x 12 mm inside
+    // the driver margins, so the manual scale is the height over 0.12 mm
+    // (every size is at most 2.4 times as tall as wide). Both stay within
+    // what a ticket carries, up to A0.
+    printerForms({{L"Dot14", 14000, 14000}});
     attach();
     store({{"CustomMarginLeft", "2000"}, {"CustomMarginRight", "2000"}, {"CustomMarginTop", "2000"},
-           {"CustomMarginBottom", "2000"}, {"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Dot5"},
+           {"CustomMarginBottom", "2000"}, {"OriginalPaperSize", "Custom"}, {"CustomOriginalPaperSize", "Dot14"},
            {"PrintPaperSize", c.name}, {"PaperSize", c.name}, {"Nin1", "None"}, {"_2SidePrinting", "None"}});
-    driverMargins("Custom", "2000", "2000", "1000", "1000");
+    driverMargins("Custom", "4500", "4500", "1000", "1000");
     driverMargins(c.name, "0", "0", "0", "0");
     plugin->RecalculateScale();
     EXPECT_EQ(option("CustomSquareScale"), c.squareScale) << c.width << " x " << c.height << " mm";
@@ -440,6 +445,26 @@ const EmptyAreaCase kEmptyAreaCases[] = {
     {"custom margins leaving a sliver: a percentage past any whole number",
      with(kA4OnA3, {{"CustomMarginLeft", "104999.9999"}, {"CustomMarginRight", "104999.9999"},
                    {"CustomMarginTop", "148499.9999"}, {"CustomMarginBottom", "148499.9999"}}),
+     {}, "100", "143"},
+    {"custom margins leaving a sliver: a percentage past what a ticket can carry",
+     with(kA4OnA3, {{"CustomMarginLeft", "104000"}, {"CustomMarginRight", "105990"},
+                   {"CustomMarginTop", "148000"}, {"CustomMarginBottom", "148990"}}),
+     {}, "100", "143"},
+    {"custom margins leaving 2.886 mm across: 10000, the most a ticket carries",
+     with(kA4OnA3, {{"CustomMarginLeft", "103557"}, {"CustomMarginRight", "103557"},
+                   {"CustomMarginTop", "148000"}, {"CustomMarginBottom", "148990"}}),
+     {}, "10000", "143"},
+    {"custom margins leaving a little less: 10001, past it",
+     with(kA4OnA3, {{"CustomMarginLeft", "103557.145"}, {"CustomMarginRight", "103557.145"},
+                   {"CustomMarginTop", "148000"}, {"CustomMarginBottom", "148990"}}),
+     {}, "100", "143"},
+    {"negative custom margins: a document far larger than the sheet, 1 percent",
+     with(kA4OnA3, {{"CustomMarginLeft", "-50000000"}, {"CustomMarginRight", "0"},
+                   {"CustomMarginTop", "0"}, {"CustomMarginBottom", "0"}}),
+     {}, "1", "143"},
+    {"negative custom margins: a percentage that rounds to 0",
+     with(kA4OnA3, {{"CustomMarginLeft", "-100000000"}, {"CustomMarginRight", "0"},
+                   {"CustomMarginTop", "0"}, {"CustomMarginBottom", "0"}}),
      {}, "100", "143"},
     {"a document of a few micrometres", with(kNoCustomMargin, {{"OriginalPaperSize", "Custom"},
                                                               {"CustomOriginalPaperSize", "Dot"},

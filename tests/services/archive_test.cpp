@@ -12,6 +12,7 @@
 #include "quil/exception.h"
 #include "quil/services/archive.h"
 #include "quil/services/file.h"
+#include "support/little_endian.h"
 #include "support/test_cases.h"
 #include "support/zip_builder.h"
 
@@ -263,6 +264,107 @@ TEST_F(ArchiveReading, SoundArchivesOfOtherWritersUnpack) {
     EXPECT_EQ(get("target/dir/inner.txt"), "inner");
     EXPECT_EQ(get("target/Größe.txt"), "ß");
     EXPECT_EQ(get("target/plain.txt"), "no utf-8 flag");
+}
+
+// An archive read from its start (its central directory cut off): a
+// compressed entry whose sizes follow its data ("a.xml") yet whose header
+// also gives a compressed size, larger than its data, then a stored entry.
+// Only one way of reading it may hold: listing and unpacking walk it alike.
+std::string sizeAfterTheDataArchive() {
+    using little_endian::put16;
+    using little_endian::put32;
+    const std::string text = "<properties/>";
+    const std::string deflated("\xb3\x29\x28\xca\x2f\x48\x2d\x2a\xc9\x4c\x2d\xd6\xb7\x03\x00", 15);
+    std::string out;
+    put32(out, 0x04034b50);
+    put16(out, 20), put16(out, 0x0808), put16(out, 8), put16(out, 0), put16(out, 0x21);
+    put32(out, 0), put32(out, 100), put32(out, static_cast<std::uint32_t>(text.size()));
+    put16(out, 5), put16(out, 0);
+    out += "a.xml" + deflated;
+    put32(out, 0x08074b50), put32(out, zip_test::crc32(text));
+    put32(out, static_cast<std::uint32_t>(deflated.size())), put32(out, static_cast<std::uint32_t>(text.size()));
+    put32(out, 0x04034b50);
+    put16(out, 20), put16(out, 0x0800), put16(out, 0), put16(out, 0), put16(out, 0x21);
+    put32(out, zip_test::crc32("b")), put32(out, 1), put32(out, 1);
+    put16(out, 5), put16(out, 0);
+    out += "b.txtb";
+    put32(out, 0x02014b50);
+    return out;
+}
+
+TEST_F(ArchiveReading, ListingAndUnpackingAgreeOnWhereAnEntryEnds) {
+    put("target/keep.txt", "kept");
+    put("a.cfp", sizeAfterTheDataArchive());
+    Archive in(File(path("a.cfp")));
+    bool listed = true;
+    try {
+        in.load();
+        EXPECT_EQ(in.entries(), (std::vector<std::string>{"a.xml", "b.txt"}));
+    } catch (const ArchiveError&) {
+        listed = false;
+    }
+    bool unpacked = true;
+    try {
+        in.extract(File(path("target")));
+    } catch (const ArchiveError&) {
+        unpacked = false;
+    }
+    EXPECT_EQ(listed, unpacked);
+    if (unpacked) {
+        EXPECT_EQ(get("target/a.xml"), "<properties/>");
+        EXPECT_EQ(get("target/b.txt"), "b");
+    }
+}
+
+// A compressed "a.txt" whose header points its end at the data of the next
+// entry, "mine.txt", whose bytes are the header and data of a
+// "zCconf_export.xml". Read by the header's size the archive holds the
+// settings file; read entry by entry it holds "mine.txt".
+std::string entryInsideAnotherArchive() {
+    using little_endian::put16;
+    using little_endian::put32;
+    const std::string deflatedX("\xab\x00\x00", 3);  // "x"
+    const std::string inner = zip_test::zipBytes({{"zCconf_export.xml", "<properties/>"}});
+    const std::string hidden = inner.substr(0, 30 + 17 + 13);
+    std::string out;
+    put32(out, 0x04034b50);
+    put16(out, 20), put16(out, 0x0808), put16(out, 8), put16(out, 0), put16(out, 0x21);
+    put32(out, 0), put32(out, static_cast<std::uint32_t>(deflatedX.size() + 16 + 30 + 8)), put32(out, 1);
+    put16(out, 5), put16(out, 0);
+    out += "a.txt" + deflatedX;
+    put32(out, 0x08074b50), put32(out, zip_test::crc32("x"));
+    put32(out, static_cast<std::uint32_t>(deflatedX.size())), put32(out, 1);
+    put32(out, 0x04034b50);
+    put16(out, 20), put16(out, 0x0800), put16(out, 0), put16(out, 0), put16(out, 0x21);
+    put32(out, zip_test::crc32(hidden)), put32(out, static_cast<std::uint32_t>(hidden.size()));
+    put32(out, static_cast<std::uint32_t>(hidden.size()));
+    put16(out, 8), put16(out, 0);
+    out += "mine.txt" + hidden;
+    put32(out, 0x02014b50);
+    return out;
+}
+
+TEST_F(ArchiveReading, WhatIsListedIsWhatIsReadAndUnpacked) {
+    put("a.cfp", entryInsideAnotherArchive());
+    Archive in(File(path("a.cfp")));
+    in.load();
+    EXPECT_EQ(in.entries(), (std::vector<std::string>{"a.txt", "mine.txt"}));
+    EXPECT_THROW(in.read("zCconf_export.xml", 100), ArchiveError);
+    in.extract(File(path("target")));
+    EXPECT_EQ(tree(), (std::vector<std::string>{"a.cfp", "target", "target/a.txt", "target/mine.txt"}));
+    EXPECT_EQ(in.read("a.txt", 100), "x");
+    EXPECT_EQ(in.read("mine.txt", 1000), get("target/mine.txt"));
+}
+
+TEST_F(ArchiveReading, OfEntriesOfTheSameNameTheLastIsReadAsItIsUnpacked) {
+    zip_test::writeZip(path("a.cfp"), {{"a.txt", "first"}, {"b.txt", "b"}, {"a.txt", "last"}});
+    Archive in(File(path("a.cfp")));
+    in.load();
+    EXPECT_EQ(in.entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(in.read("a.txt", 100), "last");
+    EXPECT_EQ(in.read("a.txt", 2), "la");
+    in.extract(File(path("target")));
+    EXPECT_EQ(get("target/a.txt"), "last");
 }
 
 TEST_F(ArchiveReading, AnEmptyArchiveHasNoEntries) {

@@ -115,18 +115,22 @@ std::string checkedName(std::string_view raw, const ArchiveLimits& limits, bool&
 // valid UTF-8 then fails that conversion.
 class Utf8Locale {
 public:
-    Utf8Locale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+    Utf8Locale() : utf8_(utf8()) {
         if (utf8_) previous_ = uselocale(utf8_);
     }
     ~Utf8Locale() {
-        if (!utf8_) return;
-        uselocale(previous_);
-        freelocale(utf8_);
+        if (utf8_) uselocale(previous_);
     }
     Utf8Locale(const Utf8Locale&) = delete;
     Utf8Locale& operator=(const Utf8Locale&) = delete;
 
 private:
+    // Made once: making it looks for the locale's files every time.
+    static locale_t utf8() {
+        static const locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return made;
+    }
+
     locale_t utf8_;
     locale_t previous_ = static_cast<locale_t>(0);
 };
@@ -174,6 +178,15 @@ void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
     const std::uint64_t tail = std::min<std::uint64_t>(size, 22 + 65535);
     std::vector<unsigned char> end(static_cast<std::size_t>(tail));
     if (tail < 22 || !readAt(f.fd, size - tail, end.data(), end.size())) return;
+    // What lies in the bytes read already is taken from them (all of a
+    // small archive).
+    const auto fetch = [&](std::uint64_t at, void* into, std::size_t n) {
+        if (at >= size - tail && at <= size && n <= size - at) {
+            if (n > 0) std::memcpy(into, &end[static_cast<std::size_t>(at - (size - tail))], n);
+            return true;
+        }
+        return readAt(f.fd, at, into, n);
+    };
     std::size_t eocd = end.size() - 22 + 1;
     while (eocd-- > 0)
         if (le(&end[eocd], 4) == 0x06054b50) break;
@@ -184,8 +197,8 @@ void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
         // Zip64: the locator just before the end record gives the real one.
         const std::uint64_t locatorAt = size - tail + eocd;
         unsigned char locator[20], record[56];
-        if (locatorAt < 20 || !readAt(f.fd, locatorAt - 20, locator, sizeof locator) ||
-            le(locator, 4) != 0x07064b50 || !readAt(f.fd, le(locator + 8, 8), record, sizeof record) ||
+        if (locatorAt < 20 || !fetch(locatorAt - 20, locator, sizeof locator) ||
+            le(locator, 4) != 0x07064b50 || !fetch(le(locator + 8, 8), record, sizeof record) ||
             le(record, 4) != 0x06064b50)
             return;
         entries = le(record + 32, 8);
@@ -198,17 +211,17 @@ void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
     std::vector<char> name;
     for (std::uint64_t i = 0; i < entries && i <= limits.maxEntries; ++i) {
         unsigned char header[46];
-        if (!readAt(f.fd, at, header, sizeof header) || le(header, 4) != 0x02014b50) return;
+        if (!fetch(at, header, sizeof header) || le(header, 4) != 0x02014b50) return;
         const std::size_t nameLength = le(header + 28, 2);
         name.resize(nameLength);
-        if (!readAt(f.fd, at + 46, name.data(), nameLength)) return;
+        if (!fetch(at + 46, name.data(), nameLength)) return;
         check(name);
         const std::uint64_t local = le(header + 42, 4);
         unsigned char localHeader[30];
-        if (local != 0xFFFFFFFFu && readAt(f.fd, local, localHeader, sizeof localHeader) &&
+        if (local != 0xFFFFFFFFu && fetch(local, localHeader, sizeof localHeader) &&
             le(localHeader, 4) == 0x04034b50) {
             name.resize(le(localHeader + 26, 2));
-            if (readAt(f.fd, local + 30, name.data(), name.size())) check(name);
+            if (fetch(local + 30, name.data(), name.size())) check(name);
         }
         at += 46 + nameLength + le(header + 30, 2) + le(header + 32, 2);
     }
@@ -224,7 +237,7 @@ Reader openForReading(const File& file, const ArchiveLimits& limits) {
     if (!a) refuse(file, "cannot be read: out of memory");
     archive_read_support_format_zip(a.get());
     setUtf8Names(a.get(), true);
-    if (archive_read_open_filename(a.get(), file.getPath().c_str(), 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_filename(a.get(), file.getPath().c_str(), 16 * 1024) != ARCHIVE_OK)
         refuse(file, "cannot be read: " + errorOf(a.get()));
     return a;
 }
@@ -259,6 +272,69 @@ bool nextEntry(archive* a, const File& file, const ArchiveLimits& limits, std::s
         refuse(file, "holds more than " + std::to_string(limits.maxTotalSize) + " unpacked bytes");
     return true;
 }
+
+// Goes through an archive's entries in order, as listing, reading and
+// unpacking all do, so that they agree on what it holds: each header checked,
+// the sizes announced and the bytes unpacked counted against the limits, a
+// folder's data passed over and a file's data read. A file is not passed
+// over by the size its header gives: a header may give a size and also say
+// that its sizes follow the data, and then only reading finds where the
+// entry ends.
+class Walk {
+public:
+    Walk(const File& file, const ArchiveLimits& limits)
+        : file_(file), limits_(limits), a_(openForReading(file, limits)), buffer_(new char[kBlock]) {}
+
+    // The next entry; false at the end.
+    bool next() {
+        std::int64_t size = 0;
+        if (!nextEntry(a_.get(), file_, limits_, count_, name_, folder_, size)) return false;
+        declared_ += static_cast<std::uint64_t>(size);
+        if (declared_ > limits_.maxTotalSize) tooLarge();
+        return true;
+    }
+    const std::string& name() const { return name_; }
+    bool folder() const { return folder_; }
+
+    // The entry's data, block by block, to `take`; a folder's passed over.
+    template <class Take>
+    void data(Take&& take) {
+        if (folder_) {
+            // An entry whose data cannot be passed over (encrypted, damaged)
+            // refuses the archive.
+            if (archive_read_data_skip(a_.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a_.get()));
+            return;
+        }
+        for (;;) {
+            const la_ssize_t n = archive_read_data(a_.get(), buffer_.get(), kBlock);
+            if (n < 0) refuse(file_, "cannot be read: " + errorOf(a_.get()));
+            if (n == 0) return;
+            unpacked_ += static_cast<std::uint64_t>(n);
+            if (unpacked_ > limits_.maxTotalSize) tooLarge();
+            take(buffer_.get(), static_cast<std::size_t>(n));
+        }
+    }
+    void passOver() {
+        data([](const char*, std::size_t) {});
+    }
+
+private:
+    [[noreturn]] void tooLarge() const {
+        refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
+    }
+
+    static constexpr std::size_t kBlock = 16 * 1024;
+
+    const File& file_;
+    const ArchiveLimits& limits_;
+    Reader a_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t count_ = 0;
+    std::string name_;
+    bool folder_ = false;
+    std::uint64_t declared_ = 0;
+    std::uint64_t unpacked_ = 0;
+};
 
 // The path of `p` below `root` (lexically, both absolute); empty when it is
 // not below.
@@ -395,21 +471,13 @@ void Archive::save() {
 
 void Archive::load() {
     const Utf8Locale utf8;
-    Reader a = openForReading(file_, limits_);
+    Walk walk(file_, limits_);
     std::map<std::string, Entry> found;
-    std::size_t count = 0;
-    std::string name;
-    bool folder = false;
-    std::int64_t size = 0;
-    std::uint64_t total = 0;
-    while (nextEntry(a.get(), file_, limits_, count, name, folder, size)) {
-        total += static_cast<std::uint64_t>(size);
-        if (total > limits_.maxTotalSize)
-            refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
+    while (walk.next()) {
         Entry e;
-        e.directory = folder;
-        found[name] = std::move(e);
-        if (archive_read_data_skip(a.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a.get()));
+        e.directory = walk.folder();
+        found[walk.name()] = std::move(e);
+        walk.passOver();
     }
     // A file cannot also be a folder of other entries.
     for (const auto& [n, e] : found)
@@ -432,33 +500,27 @@ std::vector<std::string> Archive::entries() const {
 
 std::string Archive::read(std::string_view wanted, std::uint64_t limit) const {
     const Utf8Locale utf8;
-    Reader a = openForReading(file_, limits_);
-    std::size_t count = 0;
-    std::string name;
-    bool folder = false;
-    std::int64_t size = 0;
-    while (nextEntry(a.get(), file_, limits_, count, name, folder, size)) {
-        if (name != wanted || folder) {
-            if (archive_read_data_skip(a.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a.get()));
+    Walk walk(file_, limits_);
+    // The whole archive is gone through: of entries of the same name the
+    // last is what unpacking leaves, and a later entry may refuse it all.
+    std::optional<std::string> out;
+    while (walk.next()) {
+        if (walk.name() != wanted || walk.folder()) {
+            walk.passOver();
             continue;
         }
-        std::string out;
-        if (limit == 0) return out;
-        char buffer[16 * 1024];
-        for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
-            if (n < 0) refuse(file_, "cannot be read: " + errorOf(a.get()));
-            if (n == 0) return out;
-            out.append(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(n, limit - out.size())));
-            if (out.size() == limit) return out;
-        }
+        out.emplace();
+        walk.data([&](const char* bytes, std::size_t n) {
+            out->append(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(n, limit - out->size())));
+        });
     }
-    refuse(file_, "holds no file " + shown(wanted));
+    if (!out) refuse(file_, "holds no file " + shown(wanted));
+    return *out;
 }
 
 void Archive::extract(const File& folder) const {
     const Utf8Locale utf8;
-    Reader a = openForReading(file_, limits_);
+    Walk walk(file_, limits_);
     const fs::path target = fs::path(folder.getPath()).lexically_normal();
     std::error_code ec;
     fs::create_directories(target, ec);
@@ -471,52 +533,32 @@ void Archive::extract(const File& folder) const {
     struct Cleanup {
         fs::path p;
         ~Cleanup() {
+            // Empty once all moved into place; only a failure leaves more.
             std::error_code ignored;
-            fs::remove_all(p, ignored);
+            if (!fs::remove(p, ignored)) fs::remove_all(p, ignored);
         }
     } cleanup{staging};
 
     std::vector<std::pair<std::string, bool>> unpacked;  // name, folder
-    std::size_t count = 0;
-    std::string name;
-    bool isFolder = false;
-    std::int64_t size = 0;
-    std::uint64_t total = 0;
-    std::uint64_t declared = 0;
-    std::vector<char> buffer(64 * 1024);
-    while (nextEntry(a.get(), file_, limits_, count, name, isFolder, size)) {
-        // The sizes the archive announces count as load counts them, the
-        // bytes actually unpacked as well.
-        declared += static_cast<std::uint64_t>(size);
-        if (declared > limits_.maxTotalSize)
-            refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
+    while (walk.next()) {
+        const std::string& name = walk.name();
         const fs::path to = staging / fs::path(name);
         try {
-            if (isFolder) {
+            if (walk.folder()) {
                 fs::create_directories(to);
-                // As listing does: an entry whose data cannot be passed over
-                // (encrypted, damaged) refuses the archive.
-                if (archive_read_data_skip(a.get()) != ARCHIVE_OK) refuse(file_, "cannot be read: " + errorOf(a.get()));
+                walk.passOver();
             } else {
                 fs::create_directories(to.parent_path());
                 std::ofstream out(to, std::ios::binary | std::ios::trunc);
                 if (!out) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
-                for (;;) {
-                    const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
-                    if (n < 0) refuse(file_, "cannot be read: " + errorOf(a.get()));
-                    if (n == 0) break;
-                    total += static_cast<std::uint64_t>(n);
-                    if (total > limits_.maxTotalSize)
-                        refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
-                    out.write(buffer.data(), n);
-                }
+                walk.data([&out](const char* bytes, std::size_t n) { out.write(bytes, static_cast<std::streamsize>(n)); });
                 out.close();
                 if (!out) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
             }
         } catch (const fs::filesystem_error& e) {
             refuse(file_, "cannot be unpacked: " + name + ": " + e.code().message());
         }
-        unpacked.emplace_back(name, isFolder);
+        unpacked.emplace_back(name, walk.folder());
     }
 
     // Check every place first, so that a clash moves nothing.

@@ -76,8 +76,9 @@ public:
     // Unpacks the whole archive into the folder (created when missing).
     void extract(const File& folder) const;
     // The first `limit` bytes (or fewer) of one file entry, read from the
-    // archive without unpacking anything; ArchiveError when there is no such
-    // file.
+    // archive without unpacking anything: of entries of the same name, the
+    // last, which unpacking leaves. ArchiveError when there is no such file
+    // or the archive is refused as load and extract refuse it.
     std::string read(std::string_view name, std::uint64_t limit) const;
 
     // The entries, sorted by name; folders end with '/'.
