@@ -160,9 +160,15 @@ struct Session {
             !SameSettings(host->getConfig(), opened_.config))
             return false;
         try {
-            // The tab paper store a step read or wrote is let go, and the
-            // user folder is as it was: the next need reads it anew, as in
-            // a new session.
+            if (selectedTab() != opened_.tab) user().selectTab(opened_.tab);
+            Quil::State::Transition t;
+            const Quil::Properties& now = model().GetSettings();
+            for (const auto& e : opened_.settings)
+                if (const Quil::Property* p = now.find(e.key); !p || *p != e.value) t.assign(e.key, e.value);
+            host->ApplyTransition(t, false, true);
+            // The tab paper store that was read or written is let go, and
+            // the user folder is as it was: the next need reads it anew, as
+            // in a new session.
             if (userFiles() != opened_.files) {
                 if (auto* basic = dynamic_cast<BasicPlugin*>(plugins.front().get())) basic->ForgetTabPaperStore();
                 std::filesystem::remove_all(userDir);
@@ -170,12 +176,6 @@ struct Session {
                 for (const auto& [path, bytes] : opened_.files)
                     std::ofstream(path, std::ios::binary) << bytes;
             }
-            if (selectedTab() != opened_.tab) user().selectTab(opened_.tab);
-            Quil::State::Transition t;
-            const Quil::Properties& now = model().GetSettings();
-            for (const auto& e : opened_.settings)
-                if (const Quil::Property* p = now.find(e.key); !p || *p != e.value) t.assign(e.key, e.value);
-            host->ApplyTransition(t, false, true);
         } catch (const std::exception&) {
             return false;
         }
