@@ -124,6 +124,12 @@ public:
     const std::vector<bool>& updatingLog() const { return updatingLog_.entries(); }
     // "begin", "commit", "rollback", in call order.
     const std::vector<std::string>& scopeLog() const { return scopeLog_.entries(); }
+    // Empties the dependency contexts, the updating and the scope records.
+    void clearScopeRecords() {
+        contexts_.clear();
+        updatingLog_.clear();
+        scopeLog_.clear();
+    }
     std::size_t openScopes() const;
 
 private:

@@ -143,6 +143,7 @@ struct Session {
     void clearRecords() {
         Quil::StandIn::clearCalls();
         host->clearTransitionLog();
+        host->clearScopeRecords();
         toolkit->clearShown();
         for (auto& p : plugins)
             if (auto* pt = dynamic_cast<PTPlugin*>(p.get())) pt->ClearRecordedCalls();
