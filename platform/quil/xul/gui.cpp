@@ -32,6 +32,12 @@ constexpr std::string_view kKnownNames[kKnown] = {
     "id",  "hidden", "disabled",  "label",         "checked", "type",  "value",    "min",      "max",
     "maxlength", "decimalplaces", "increment", "selectedIndex", "src", "image", "state", "selected"};
 
+// Whether two names are the same; the lengths and first letters tell most
+// apart before the rest is compared.
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
 struct Attributes {
     // pugixml's own records, null where absent: a table of
     // pugi::xml_attribute would call into pugixml once per entry, for every
@@ -44,7 +50,7 @@ struct Attributes {
             const std::string_view name = a.name();
             if (all) all->emplace_back(name, a.value());
             for (int k = 0; k < kKnown; ++k) {
-                if (kKnownNames[k] == name) {
+                if (sameName(kKnownNames[k], name)) {
                     if (!known[k]) known[k] = a.internal_object();
                     break;
                 }
@@ -73,7 +79,7 @@ Kind kindOf(std::string_view tag) {
         {"column", Kind::ListPart},   {"overlay", Kind::Overlay},
     };
     for (const auto& [name, kind] : kinds)
-        if (name == tag) return kind;
+        if (sameName(name, tag)) return kind;
     return Kind::Unknown;
 }
 
@@ -599,21 +605,21 @@ bool sameId(const std::wstring& a, std::string_view b) {
 }  // namespace
 
 template <class Key>
-std::size_t GUI::IdIndex::slotOf(Key id) const {
+std::size_t GUI::IdIndex::slotOf(Key id, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = idHash(id) & mask;
-    while (slots_[i].id && !sameId(*slots_[i].id, id)) i = (i + 1) & mask;
+    std::size_t i = hash & mask;
+    while (slots_[i].id && !(slots_[i].hash == hash && sameId(*slots_[i].id, id))) i = (i + 1) & mask;
     return i;
 }
 
 Visible* GUI::IdIndex::find(std::wstring_view id) const {
     if (slots_.empty()) return nullptr;
-    return slots_[slotOf(id)].control;
+    return slots_[slotOf(id, idHash(id))].control;
 }
 
 Visible* GUI::IdIndex::find(std::string_view id) const {
     if (slots_.empty()) return nullptr;
-    return slots_[slotOf(id)].control;
+    return slots_[slotOf(id, idHash(id))].control;
 }
 
 bool GUI::IdIndex::add(const std::wstring& id, Visible* control) {
@@ -621,25 +627,31 @@ bool GUI::IdIndex::add(const std::wstring& id, Visible* control) {
     if (2 * (count_ + 1) > slots_.size()) {
         std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
         old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.id) slots_[slotOf(std::wstring_view(*s.id))] = s;
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.id) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].id) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
     }
-    Slot& slot = slots_[slotOf(std::wstring_view(id))];
+    const std::size_t hash = idHash(std::wstring_view(id));
+    Slot& slot = slots_[slotOf(std::wstring_view(id), hash)];
     if (slot.id) return false;
-    slot = {&id, control};
+    slot = {&id, control, hash};
     ++count_;
     return true;
 }
 
 void GUI::IdIndex::remove(std::wstring_view id) {
     if (slots_.empty()) return;
-    std::size_t hole = slotOf(id);
+    std::size_t hole = slotOf(id, idHash(id));
     if (!slots_[hole].id) return;
     // The ids after it in its run move up into the hole where they may, so
     // that a lookup never stops short of them.
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = (hole + 1) & mask; slots_[i].id; i = (i + 1) & mask) {
-        const std::size_t home = idHash(std::wstring_view(*slots_[i].id)) & mask;
+        const std::size_t home = slots_[i].hash & mask;
         if (((i - home) & mask) >= ((i - hole) & mask)) {
             slots_[hole] = slots_[i];
             hole = i;

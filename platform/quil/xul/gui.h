@@ -148,10 +148,11 @@ private:
         struct Slot {
             const std::wstring* id = nullptr;
             Visible* control = nullptr;
+            std::size_t hash = 0;  // of the id
         };
         // The slot that holds the id, or the empty one where it would go.
         template <class Key>
-        std::size_t slotOf(Key id) const;
+        std::size_t slotOf(Key id, std::size_t hash) const;
         std::vector<Slot> slots_;
         std::size_t count_ = 0;
     };
