@@ -661,7 +661,7 @@ void GUI::IdIndex::remove(std::wstring_view id) {
     --count_;
 }
 
-SmartPtr<Visible> GUI::findControl(const std::wstring& id) const { return SmartPtr<Visible>(ids_.find(std::wstring_view(id))); }
+SmartPtr<Visible> GUI::findControl(std::wstring_view id) const { return SmartPtr<Visible>(ids_.find(id)); }
 
 SmartPtr<Visible> GUI::findControl(const std::string& id) const {
     // Ids in plain letters are looked up as they are; others widened first.

@@ -65,7 +65,7 @@ public:
     void addOverlayText(std::string_view xml, const std::wstring& sourceName);
 
     // The element with the id anywhere in the document, or null.
-    SmartPtr<Visible> findControl(const std::wstring& id) const;
+    SmartPtr<Visible> findControl(std::wstring_view id) const;
     SmartPtr<Visible> findControl(const std::string& id) const;
     SmartPtr<Visible> getRootElement() const { return root_; }
     // Every element, in document order.
