@@ -18,38 +18,57 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One scratch folder for the run, removed at its end.
+// One scratch folder for the run, removed at its end: the input beside a
+// target that holds only "keep.txt" before each input.
 struct Scratch {
-    fs::path folder;
+    fs::path folder, input, target;
     Scratch() {
+        // Unpacking turns each entry's time into local time: without TZ the
+        // C library looks at /etc/localtime for each.
+        setenv("TZ", "UTC", 0);
         std::string pattern = (fs::temp_directory_path() / "archive-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) __builtin_trap();
         folder = pattern;
+        input = folder / "in.cfp";
+        target = folder / "target";
+        reset();
     }
     ~Scratch() {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
+    // The target as before any input; also made again should something have
+    // cleared the scratch space meanwhile.
+    void reset() const {
+        std::error_code ec;
+        fs::create_directories(target, ec);
+        for (const auto& e : fs::directory_iterator(target)) fs::remove_all(e.path(), ec);
+        std::ofstream(target / "keep.txt") << "kept";
+    }
+    bool write(const std::uint8_t* data, std::size_t size) const {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out.close();
+        return static_cast<bool>(out);
+    }
 };
 
-const fs::path& scratch() {
+const Scratch& scratch() {
     static const Scratch s;
-    return s.folder;
+    return s;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& root = scratch();
-    std::error_code ec;
-    // Made again should something have cleared the scratch space meanwhile.
-    fs::create_directories(root, ec);
-    for (const auto& e : fs::directory_iterator(root)) fs::remove_all(e.path(), ec);
-    const fs::path input = root / "in.cfp";
-    const fs::path target = root / "target";
-    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    fs::create_directories(target);
-    std::ofstream(target / "keep.txt") << "kept";
+    const Scratch& s = scratch();
+    const fs::path& root = s.folder;
+    const fs::path& input = s.input;
+    const fs::path& target = s.target;
+    if (!s.write(data, size)) {
+        s.reset();
+        if (!s.write(data, size)) __builtin_trap();
+    }
 
     Quil::Services::ArchiveLimits limits;
     limits.maxEntries = 64;
@@ -85,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string kept;
         in >> kept;
         if (kept != "kept") __builtin_trap();
+    } else {
+        // A refused archive left the target as it was; what unpacked goes.
+        s.reset();
     }
     return 0;
 }

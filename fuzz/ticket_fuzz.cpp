@@ -3,12 +3,14 @@
 // were; a ticket read in must then write out as a valid ticket.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "basic/basic_plugin.h"
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
-#include "quil/services/stand_in.h"
 #include "quil/xul/toolkit.h"
 #include "sdk/model.h"
 #include "sdk/ui_host.h"
@@ -16,19 +18,28 @@
 #include "support/same_settings.h"
 #include "support/ticket_faults.h"
 
+namespace {
+
+// The check of a written ticket depends on its text alone, and most inputs
+// write a ticket written before: whether this text (by its 64-bit hash)
+// passed the check already. The record is a fixed table made once (a table
+// that grew would have libFuzzer look for leaks after every input); a text
+// whose place another took is checked again.
+bool CheckedBefore(const std::string& text) {
+    static std::vector<std::size_t> passed(std::size_t(1) << 20);
+    const std::size_t hash = std::hash<std::string>{}(text) | 1;  // 0 marks an empty place
+    std::size_t& place = passed[hash & (passed.size() - 1)];
+    if (place == hash) return true;
+    place = hash;  // the caller stops the run if it does not pass
+    return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 65536) return 0;
     static BasicAlone setup;
-    // The stand-in's records would grow with every input, and libFuzzer then
-    // looks for leaks after each one: what one input recorded goes with it.
-    struct ClearRecords {
-        BasicAlone& s;
-        ~ClearRecords() {
-            s.plugin->ClearRecordedCalls();
-            s.host->clearTransitionLog();
-            Quil::StandIn::clearCalls();
-        }
-    } clearRecords{setup};
+    const BasicAlone::RecordsCleared cleared{setup};
     Quil::SmartPtr<Quil::Dom::Node> ticket;
     try {
         ticket = Quil::Dom::parseDocument(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -57,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Quil::Properties copy = settings;
     try {
         Quil::SmartPtr<Quil::Dom::Node> out = setup.plugin->ConvertToPrintTicket(copy, turn);
-        if (!TicketFaults(Quil::Dom::serialize(*out)).empty()) __builtin_trap();
+        const std::string text = Quil::Dom::serialize(*out);
+        if (CheckedBefore(text)) return 0;
+        if (!TicketFaults(text).empty()) __builtin_trap();
     } catch (const Quil::Exception&) {
     }
     return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "basic/basic_plugin.h"
+#include "quil/services/stand_in.h"
 #include "quil/xul/toolkit.h"
 #include "sdk/model.h"
 #include "sdk/ui_host.h"
@@ -15,4 +16,17 @@ struct BasicAlone {
         host->setToolkit(toolkit);
         plugin = Quil::SmartPtr<BasicPlugin>(new BasicPlugin(host.get(), "basic", Quil::Properties(), nullptr));
     }
+
+    // The plugin's, the host's and the stand-in's records would grow with
+    // every input, and libFuzzer looks for leaks after each input that
+    // leaves more allocated than it found: what one input recorded goes with
+    // it, when this guard of the input ends.
+    struct RecordsCleared {
+        BasicAlone& s;
+        ~RecordsCleared() {
+            s.plugin->ClearRecordedCalls();
+            s.host->clearTransitionLog();
+            Quil::StandIn::clearCalls();
+        }
+    };
 };

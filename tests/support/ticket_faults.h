@@ -48,7 +48,7 @@ public:
         for (std::size_t i = 0; i < text.size(); ++i) {
             const unsigned char b = static_cast<unsigned char>(text[i]);
             if (b < 0x20 && !isXmlChar(b)) faults.push_back("control character " + std::to_string(b));
-            if (text.compare(i, 2, "&#") != 0) continue;
+            if (b != '&' || i + 1 >= text.size() || text[i + 1] != '#') continue;
             const bool hex = i + 2 < text.size() && text[i + 2] == 'x';
             const std::size_t end = text.find(';', i);
             if (end == std::string::npos) continue;

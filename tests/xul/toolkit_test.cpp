@@ -158,6 +158,24 @@ TEST(LocaleTable, AMalformedTableIsRefusedWithItsLineAndTheOldTableKept) {
     }
 }
 
+TEST(LocaleTable, ATableLoadedAgainGivesItsOwnTextsAndARefusedOneIsRefusedAgain) {
+    const std::string first = "<!ENTITY IDS_A \"first\">";
+    const std::string second = "<!ENTITY IDS_A \"second\">\n<!ENTITY IDS_B \"only second\">";
+    const std::string damaged = "<!ENTITY IDS_A \"A";
+    Locale l;
+    for (const std::string* text : {&first, &second, &first, &first, &second}) {
+        l.load(*text);
+        EXPECT_EQ(l.localize(L"$IDS_A;"), text == &first ? L"first" : L"second");
+        EXPECT_EQ(l.size(), text == &first ? 1u : 2u);
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(errorOf([&] { l.load(damaged); }).find("without its closing quote"), std::string::npos);
+        EXPECT_EQ(l.localize(L"$IDS_B;"), L"only second");
+    }
+    l.load("");
+    EXPECT_EQ(l.size(), 0u);
+}
+
 TEST_F(ToolkitTest, ImagesLoadByAddressAndTellIt) {
     auto t = package.toolkit();
     SmartPtr<Image> img = t->loadImage(L"chrome://base/content/bitmaps/0201_PS.bmp");

@@ -115,18 +115,22 @@ std::string checkedName(std::string_view raw, const ArchiveLimits& limits, bool&
 // valid UTF-8 then fails that conversion.
 class Utf8Locale {
 public:
-    Utf8Locale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+    Utf8Locale() : utf8_(utf8()) {
         if (utf8_) previous_ = uselocale(utf8_);
     }
     ~Utf8Locale() {
-        if (!utf8_) return;
-        uselocale(previous_);
-        freelocale(utf8_);
+        if (utf8_) uselocale(previous_);
     }
     Utf8Locale(const Utf8Locale&) = delete;
     Utf8Locale& operator=(const Utf8Locale&) = delete;
 
 private:
+    // Made once: making it looks for the locale's files every time.
+    static locale_t utf8() {
+        static const locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return made;
+    }
+
     locale_t utf8_;
     locale_t previous_ = static_cast<locale_t>(0);
 };
@@ -174,6 +178,15 @@ void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
     const std::uint64_t tail = std::min<std::uint64_t>(size, 22 + 65535);
     std::vector<unsigned char> end(static_cast<std::size_t>(tail));
     if (tail < 22 || !readAt(f.fd, size - tail, end.data(), end.size())) return;
+    // What lies in the bytes read already is taken from them (all of a
+    // small archive).
+    const auto fetch = [&](std::uint64_t at, void* into, std::size_t n) {
+        if (at >= size - tail && at <= size && n <= size - at) {
+            if (n > 0) std::memcpy(into, &end[static_cast<std::size_t>(at - (size - tail))], n);
+            return true;
+        }
+        return readAt(f.fd, at, into, n);
+    };
     std::size_t eocd = end.size() - 22 + 1;
     while (eocd-- > 0)
         if (le(&end[eocd], 4) == 0x06054b50) break;
@@ -184,8 +197,8 @@ void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
         // Zip64: the locator just before the end record gives the real one.
         const std::uint64_t locatorAt = size - tail + eocd;
         unsigned char locator[20], record[56];
-        if (locatorAt < 20 || !readAt(f.fd, locatorAt - 20, locator, sizeof locator) ||
-            le(locator, 4) != 0x07064b50 || !readAt(f.fd, le(locator + 8, 8), record, sizeof record) ||
+        if (locatorAt < 20 || !fetch(locatorAt - 20, locator, sizeof locator) ||
+            le(locator, 4) != 0x07064b50 || !fetch(le(locator + 8, 8), record, sizeof record) ||
             le(record, 4) != 0x06064b50)
             return;
         entries = le(record + 32, 8);
@@ -198,17 +211,17 @@ void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
     std::vector<char> name;
     for (std::uint64_t i = 0; i < entries && i <= limits.maxEntries; ++i) {
         unsigned char header[46];
-        if (!readAt(f.fd, at, header, sizeof header) || le(header, 4) != 0x02014b50) return;
+        if (!fetch(at, header, sizeof header) || le(header, 4) != 0x02014b50) return;
         const std::size_t nameLength = le(header + 28, 2);
         name.resize(nameLength);
-        if (!readAt(f.fd, at + 46, name.data(), nameLength)) return;
+        if (!fetch(at + 46, name.data(), nameLength)) return;
         check(name);
         const std::uint64_t local = le(header + 42, 4);
         unsigned char localHeader[30];
-        if (local != 0xFFFFFFFFu && readAt(f.fd, local, localHeader, sizeof localHeader) &&
+        if (local != 0xFFFFFFFFu && fetch(local, localHeader, sizeof localHeader) &&
             le(localHeader, 4) == 0x04034b50) {
             name.resize(le(localHeader + 26, 2));
-            if (readAt(f.fd, local + 30, name.data(), name.size())) check(name);
+            if (fetch(local + 30, name.data(), name.size())) check(name);
         }
         at += 46 + nameLength + le(header + 30, 2) + le(header + 32, 2);
     }
@@ -224,7 +237,7 @@ Reader openForReading(const File& file, const ArchiveLimits& limits) {
     if (!a) refuse(file, "cannot be read: out of memory");
     archive_read_support_format_zip(a.get());
     setUtf8Names(a.get(), true);
-    if (archive_read_open_filename(a.get(), file.getPath().c_str(), 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_filename(a.get(), file.getPath().c_str(), 16 * 1024) != ARCHIVE_OK)
         refuse(file, "cannot be read: " + errorOf(a.get()));
     return a;
 }
@@ -270,7 +283,7 @@ bool nextEntry(archive* a, const File& file, const ArchiveLimits& limits, std::s
 class Walk {
 public:
     Walk(const File& file, const ArchiveLimits& limits)
-        : file_(file), limits_(limits), a_(openForReading(file, limits)), buffer_(64 * 1024) {}
+        : file_(file), limits_(limits), a_(openForReading(file, limits)), buffer_(new char[kBlock]) {}
 
     // The next entry; false at the end.
     bool next() {
@@ -293,12 +306,12 @@ public:
             return;
         }
         for (;;) {
-            const la_ssize_t n = archive_read_data(a_.get(), buffer_.data(), buffer_.size());
+            const la_ssize_t n = archive_read_data(a_.get(), buffer_.get(), kBlock);
             if (n < 0) refuse(file_, "cannot be read: " + errorOf(a_.get()));
             if (n == 0) return;
             unpacked_ += static_cast<std::uint64_t>(n);
             if (unpacked_ > limits_.maxTotalSize) tooLarge();
-            take(buffer_.data(), static_cast<std::size_t>(n));
+            take(buffer_.get(), static_cast<std::size_t>(n));
         }
     }
     void passOver() {
@@ -310,10 +323,12 @@ private:
         refuse(file_, "holds more than " + std::to_string(limits_.maxTotalSize) + " unpacked bytes");
     }
 
+    static constexpr std::size_t kBlock = 16 * 1024;
+
     const File& file_;
     const ArchiveLimits& limits_;
     Reader a_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t count_ = 0;
     std::string name_;
     bool folder_ = false;
@@ -518,8 +533,9 @@ void Archive::extract(const File& folder) const {
     struct Cleanup {
         fs::path p;
         ~Cleanup() {
+            // Empty once all moved into place; only a failure leaves more.
             std::error_code ignored;
-            fs::remove_all(p, ignored);
+            if (!fs::remove(p, ignored)) fs::remove_all(p, ignored);
         }
     } cleanup{staging};
 

@@ -194,6 +194,7 @@ std::string decodeEntities(const std::string& raw, DtdReader& r) {
 }  // namespace
 
 void Locale::load(std::string_view dtdText, const std::wstring& sourceName) {
+    if (dtdText == text_) return;
     DtdReader r{dtdText, 0, 1, sourceName};
     if (r.startsWith("\xEF\xBB\xBF")) r.pos = 3;
     std::map<std::wstring, std::wstring> table;
@@ -246,6 +247,7 @@ void Locale::load(std::string_view dtdText, const std::wstring& sourceName) {
         table.emplace(key, widen(decodeEntities(raw, r)));
     }
     table_ = std::move(table);
+    text_ = std::string(dtdText);
 }
 
 void Locale::load(const SmartPtr<BackingStore>& store, const std::wstring& sourceName) {

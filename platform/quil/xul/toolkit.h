@@ -82,6 +82,9 @@ public:
 
 private:
     std::map<std::wstring, std::wstring> table_;
+    // The text the table was read from: the same text again (a locale
+    // switched back, or one whose table is the default one) is not read again.
+    std::string text_;
 };
 
 // One step of a scripted user in a dialog.
