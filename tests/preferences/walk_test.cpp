@@ -179,5 +179,54 @@ TEST_P(SeededWalk, EveryStepLeavesTheControlsAndTheTicketWithTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, SeededWalk, ::testing::ValuesIn(walkCases()), CaseName<WalkCase>);
 
+// A session put back after a walk (as the longer fuzzed walk reuses one)
+// walks on as a new session would: the same steps, the same settings after
+// each, no disagreement. Where it cannot be put back, it says so.
+struct ResetCase {
+    std::string name;
+    std::string model;
+    std::uint32_t before;  // the seed of the walk that is undone
+    std::uint32_t after;
+};
+CASE_PRINTS_ITS_NAME(ResetCase)
+
+std::vector<ResetCase> resetCases() {
+    std::vector<ResetCase> out;
+    for (const std::string& model : packageModels())
+        for (std::uint32_t seed = 1; seed <= 4; ++seed)
+            out.push_back({model + " seed " + std::to_string(seed), model, seed, seed + 100});
+    return out;
+}
+
+// The steps a walk takes and the settings after each.
+std::vector<std::string> stepsOf(Session& s, std::uint32_t seed, std::size_t steps) {
+    SeededSource source(seed);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < steps; ++i) {
+        out.push_back(Walk(s, source).step());
+        for (const auto& e : s.model().GetSettings()) out.back() += " " + e.key + "=" + e.value.text();
+    }
+    return out;
+}
+
+using PutBack = ::testing::TestWithParam<ResetCase>;
+
+TEST_P(PutBack, ASessionPutBackWalksOnAsANewOne) {
+    const ResetCase& c = GetParam();
+    Session fresh(c.model);
+    fresh.open();
+    const std::vector<std::string> expected = stepsOf(fresh, c.after, 40);
+
+    Session used(c.model);
+    used.open();
+    SeededSource first(c.before);
+    ASSERT_EQ(walkOn(used, first, 40, [](std::size_t step) { return "step " + std::to_string(step); }), "");
+    if (!used.reset()) GTEST_SKIP() << "this walk leaves the session where it cannot be put back";
+    EXPECT_EQ(controlDisagreements(used), std::vector<std::string>());
+    EXPECT_EQ(stepsOf(used, c.after, 40), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, PutBack, ::testing::ValuesIn(resetCases()), CaseName<ResetCase>);
+
 }  // namespace
 }  // namespace preferences

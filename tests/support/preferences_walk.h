@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <system_error>
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "basic/basic_plugin.h"
 #include "entry/plugin_factory.h"
 #include "quil/dom/node.h"
 #include "quil/exception.h"
@@ -35,6 +38,7 @@
 #include "sdk/pt_plugin.h"
 #include "sdk/ui_host.h"
 #include "sdk/ui_plugin.h"
+#include "support/same_settings.h"
 
 namespace preferences {
 
@@ -54,8 +58,9 @@ struct Session {
     Quil::SmartPtr<Quil::XUL::GUI> gui;
     std::vector<Quil::SmartPtr<UIPlugin>> plugins;
     std::filesystem::path userDir;
+    std::string modelFile;
 
-    explicit Session(const std::string& modelFile) {
+    explicit Session(const std::string& file) : modelFile(file) {
         Quil::StandIn::reset();
         Quil::StandIn::setUserName(L"alice");
         toolkit = Quil::XUL::Toolkit::create(QUIL_PACKAGE_DIR);
@@ -79,6 +84,14 @@ struct Session {
         std::filesystem::remove_all(userDir, ec);
     }
     Session(const Session&) = delete;
+    struct Opened {
+        Quil::Properties settings;
+        Quil::Properties config;
+        std::wstring tab;
+        std::map<std::string, std::string> files;
+    };
+    Opened opened_;
+    bool servicesChanged_ = false;
     Session& operator=(const Session&) = delete;
 
     Model& model() const { return *host->GetModel(); }
@@ -99,6 +112,83 @@ struct Session {
         gui->notifyLoaded();
         host->AnnounceSettings();
         gui->show();
+        opened_ = {model().GetSettings(), host->getConfig(), selectedTab(), userFiles()};
+    }
+
+    // The files of the user folder and their bytes, by path.
+    std::map<std::string, std::string> userFiles() const {
+        std::map<std::string, std::string> out;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(userDir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::ifstream in(it->path(), std::ios::binary);
+            out[it->path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        if (ec) out[""] = ec.message();
+        return out;
+    }
+
+    // A service call that changes what a later session would find there.
+    static bool changesServices(const Quil::StandIn::ServiceCall& c) {
+        return c.operation == "PrinterValue.write" || c.operation == "PrinterValue.remove" ||
+               c.operation.rfind("Form.", 0) == 0;
+    }
+    // Notes whether the services were changed since the last look, then
+    // empties the records (which would otherwise grow with every step).
+    void noteServices() {
+        for (const auto& c : Quil::StandIn::calls())
+            if (changesServices(c)) servicesChanged_ = true;
+        clearRecords();
+    }
+    void clearRecords() {
+        Quil::StandIn::clearCalls();
+        host->clearTransitionLog();
+        toolkit->clearShown();
+        for (auto& p : plugins)
+            if (auto* pt = dynamic_cast<PTPlugin*>(p.get())) pt->ClearRecordedCalls();
+    }
+    // Puts an open session back where open() left it without building the
+    // tabs again: the settings it opened on, the tab that was in front, the
+    // user folder's files (the tab paper store read from them let go), no
+    // scripts or records. False when that cannot be made sure of (the
+    // services or the host configuration changed, a dialog is still open,
+    // the settings do not come back): the caller then opens a new session.
+    bool reset() {
+        noteServices();
+        toolkit->clearScripts();
+        if (servicesChanged_ || !Quil::StandIn::openedAddresses().empty() || !toolkit->getModalStack().empty() ||
+            !SameSettings(host->getConfig(), opened_.config))
+            return false;
+        try {
+            // The tab paper store a step read or wrote is let go, and the
+            // user folder is as it was: the next need reads it anew, as in
+            // a new session.
+            if (userFiles() != opened_.files) {
+                if (auto* basic = dynamic_cast<BasicPlugin*>(plugins.front().get())) basic->ForgetTabPaperStore();
+                std::filesystem::remove_all(userDir);
+                std::filesystem::create_directories(userDir);
+                for (const auto& [path, bytes] : opened_.files)
+                    std::ofstream(path, std::ios::binary) << bytes;
+            }
+            if (selectedTab() != opened_.tab) user().selectTab(opened_.tab);
+            Quil::State::Transition t;
+            const Quil::Properties& now = model().GetSettings();
+            for (const auto& e : opened_.settings)
+                if (const Quil::Property* p = now.find(e.key); !p || *p != e.value) t.assign(e.key, e.value);
+            host->ApplyTransition(t, false, true);
+        } catch (const std::exception&) {
+            return false;
+        }
+        noteServices();
+        toolkit->clearScripts();
+        return !servicesChanged_ && toolkit->getModalStack().empty() &&
+               SameSettings(model().GetSettings(), opened_.settings) && selectedTab() == opened_.tab &&
+               SameSettings(host->getConfig(), opened_.config) && userFiles() == opened_.files;
+    }
+    std::wstring selectedTab() const {
+        Quil::SmartPtr<Quil::XUL::TabPanel> tabs{gui ? gui->getRootElement() : nullptr};
+        Quil::SmartPtr<Quil::XUL::TabPage> page = tabs ? tabs->getSelectedPage() : nullptr;
+        return page ? page->getId() : std::wstring();
     }
     Quil::XUL::UserAgent user() const { return Quil::XUL::UserAgent(gui); }
     PTPlugin& ticketPlugin() const { return dynamic_cast<PTPlugin&>(*plugins.front()); }
@@ -151,8 +241,9 @@ inline bool isOn(const BoundBox& b, const std::string& option) {
 }
 
 // What the controls show and the model holds, feature by feature, where they
-// differ; empty when they agree.
-inline std::vector<std::string> controlDisagreements(const Session& s) {
+// differ; empty when they agree. The permissions (which items and boxes are
+// offered) are compared too unless `permissions` is false.
+inline std::vector<std::string> controlDisagreements(const Session& s, bool permissions = true) {
     using namespace Quil::XUL;
     std::vector<std::string> out;
     const Model& m = s.model();
@@ -176,7 +267,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s) {
             out.push_back(std::string(id) + ": the model holds \"" + current + "\", the list shows \"" +
                           (selected ? Quil::narrow(selected->getValue()) : std::string("(nothing)")) + "\"");
         }
-        for (std::size_t i = 0; i < items->getCount(); ++i) {
+        for (std::size_t i = 0; permissions && i < items->getCount(); ++i) {
             auto& item = dynamic_cast<DefaultListItem&>(items->getItem(i));
             const std::string value = Quil::narrow(item.getValue());
             if (std::find(feature->options.begin(), feature->options.end(), value) == feature->options.end()) continue;
@@ -192,7 +283,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s) {
         if (box->isChecked() != isOn(b, current))
             out.push_back(std::string(b.id) + ": " + (box->isChecked() ? "checked" : "unchecked") + " while \"" +
                           b.feature + "\" is \"" + current + "\"");
-        if (b.permission && box->isEnabled() != m.IsOptionEnabled(b.feature, Quil::Property(b.permission)))
+        if (permissions && b.permission && box->isEnabled() != m.IsOptionEnabled(b.feature, Quil::Property(b.permission)))
             out.push_back(std::string(b.id) + ": " + (box->isEnabled() ? "enabled" : "disabled") + " while \"" +
                           b.permission + "\" of \"" + b.feature + "\" is " +
                           (box->isEnabled() ? "forbidden" : "allowed"));
@@ -477,30 +568,55 @@ private:
     Source& src_;
 };
 
-// Runs `steps` steps over a session open on `modelFile`, checking after
-// opening and after every step; the first disagreement comes back with the
-// step that led to it ("" when every step agreed).
+// How often a walk checks: what the controls show after every step; their
+// permissions and the ticket (written and read back, the dearest check)
+// after every `fullEvery` steps and after the last step.
+struct Checking {
+    std::size_t fullEvery = 1;
+    // The ticket before the first step too (a session put back on settings
+    // whose ticket was checked when it opened may leave it out).
+    bool ticketAtOpening = true;
+};
+
+// Runs up to `steps` steps over an open session, checking as `checking`
+// says and once fully before the first step; the first disagreement comes
+// back with the step that led to it and the steps before it ("" when every
+// check agreed). `where` names the step in the report.
+inline std::string walkOn(Session& s, Source& source, std::size_t steps,
+                          const std::function<std::string(std::size_t)>& where, Checking checking = {}) {
+    const std::string& modelFile = s.modelFile;
+    std::vector<std::string> history;
+    auto report = [&](std::size_t step, const std::string& what, const std::vector<std::string>& faults) {
+        std::string text = where(step) + " (" + modelFile + ") after \"" + what + "\":";
+        for (const auto& f : faults) text += "\n  " + f;
+        if (!history.empty()) text += "\n  steps:";
+        for (std::size_t k = 0; k < history.size(); ++k) text += "\n    " + std::to_string(k + 1) + ". " + history[k];
+        return text;
+    };
+    if (auto faults = checking.ticketAtOpening ? disagreements(s) : controlDisagreements(s); !faults.empty())
+        return report(0, "opening", faults);
+    const std::size_t every = checking.fullEvery ? checking.fullEvery : 1;
+    for (std::size_t i = 1; i <= steps && !source.exhausted(); ++i) {
+        const std::string what = Walk(s, source).step();
+        history.push_back(what);
+        s.noteServices();
+        const bool last = i == steps || source.exhausted();
+        const bool full = i % every == 0 || last;
+        std::vector<std::string> faults = controlDisagreements(s, full);
+        if (full)
+            for (auto& d : ticketDisagreements(s)) faults.push_back(std::move(d));
+        if (!faults.empty()) return report(i, what, faults);
+    }
+    return std::string();
+}
+
+// The same over a new session open on `modelFile`, checking fully after
+// every step.
 inline std::string walk(const std::string& modelFile, Source& source, std::size_t steps,
                         const std::function<std::string(std::size_t)>& where) {
     Session s(modelFile);
     s.open();
-    auto report = [&](std::size_t step, const std::string& what, const std::vector<std::string>& faults) {
-        std::string text = where(step) + " (" + modelFile + ") after \"" + what + "\":";
-        for (const auto& f : faults) text += "\n  " + f;
-        return text;
-    };
-    if (auto faults = disagreements(s); !faults.empty()) return report(0, "opening", faults);
-    std::vector<std::string> history;
-    for (std::size_t i = 1; i <= steps && !source.exhausted(); ++i) {
-        const std::string what = Walk(s, source).step();
-        history.push_back(what);
-        if (auto faults = disagreements(s); !faults.empty()) {
-            std::string text = report(i, what, faults) + "\n  steps:";
-            for (std::size_t k = 0; k < history.size(); ++k) text += "\n    " + std::to_string(k + 1) + ". " + history[k];
-            return text;
-        }
-    }
-    return std::string();
+    return walkOn(s, source, steps, where);
 }
 
 }  // namespace preferences

@@ -63,6 +63,11 @@ TEST(DefaultListData, LookupsByValueFindTheFirstAndRaiseKeyErrorOtherwise) {
     EXPECT_EQ(data->getSelectedIndex(), 0u);
     EXPECT_THROW(data->getItem(std::size_t(3)), Exception);
     EXPECT_THROW(data->setGreyed(7, true), Exception);
+    // Texts beyond ASCII read back and compare as they were given.
+    data->pushBack(L"\u6a2a", L"Gr\u00f6\u00dfe");
+    EXPECT_EQ(data->indexOf(L"Gr\u00f6\u00dfe"), 3u);
+    EXPECT_EQ(data->getItem(L"Gr\u00f6\u00dfe").getText(), L"\u6a2a");
+    EXPECT_EQ(data->getItem(3).getValue(), L"Gr\u00f6\u00dfe");
     // Selecting by an item takes its value.
     DefaultListItem letter(L"x", L"Letter");
     data->select(letter);

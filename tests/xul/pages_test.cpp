@@ -1,5 +1,6 @@
 // The driver package's preferences pages and the loading of pages in general.
 #include <functional>
+#include <map>
 #include <set>
 
 #include "support/test_cases.h"
@@ -298,6 +299,31 @@ TEST_F(PageLoading, EachMergeAddsToTheIndexAndControlsStayInDocumentOrder) {
     EXPECT_EQ(ids(), L"root one pane b1 b3 b2 two ");
 }
 
+TEST_F(PageLoading, ARefusedPageTakesOutEveryIdItAddedAndNoOther) {
+    // Enough ids that the index grows and their places run into each other.
+    const auto buttons = [](const char* prefix, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += "<button id=\"" + std::string(prefix) + std::to_string(i) + "\"/>";
+        return out;
+    };
+    gui->addOverlayText("<overlay><vbox id=\"pane\">" + buttons("kept", 300) + "</vbox></overlay>", L"kept.xul");
+    EXPECT_THROW(gui->addOverlayText("<overlay><tabpage id=\"two\">" + buttons("gone", 500) + buttons("kept", 1) +
+                                         "</tabpage></overlay>",
+                                     L"refused.xul"),
+                 Quil::Exception);
+    for (int i = 0; i < 300; ++i) {
+        const std::string id = "kept" + std::to_string(i);
+        ASSERT_TRUE(gui->findControl(id)) << id;
+        EXPECT_EQ(gui->findControl(id)->getId(), Quil::widen(id));
+    }
+    for (int i = 0; i < 500; ++i) EXPECT_FALSE(gui->findControl("gone" + std::to_string(i))) << i;
+    for (const wchar_t* id : {L"root", L"one", L"pane", L"two"}) EXPECT_TRUE(gui->findControl(id)) << id;
+    // The ids taken out can be used again.
+    gui->addOverlayText("<overlay><tabpage id=\"two\">" + buttons("gone", 500) + "</tabpage></overlay>", L"again.xul");
+    EXPECT_TRUE(gui->findControl("gone499"));
+    EXPECT_EQ(gui->getControls().size(), 4u + 300u + 500u);
+}
+
 struct BadPageCase {
     const char* name;
     const char* page;
@@ -389,11 +415,55 @@ TEST_F(PageLoading, DialogsOpenOnTheirParentOrGiveNull) {
     EXPECT_NE(toolkit->getLastLoadError().find("dlg_broken.xul:1"), std::string::npos) << toolkit->getLastLoadError();
 }
 
+TEST_F(PageLoading, ItemsAndAttributesKeepTheTextOfThePage) {
+    gui->addOverlayText("<overlay><vbox id=\"pane\" flex=\"1\" title=\"Gr\xc3\xb6\xc3\x9f" "e \xe6\xa8\xaa\">\n"
+                        "<combobox id=\"cb\">\n"
+                        "<item value=\"A4\" label=\"$IDS_PAPER_A4_WITH_A_LONG_KEY;\"/>\n"
+                        "<item value=\"Gr\xc3\xb6\xc3\x9f" "e\" label=\"\xe6\xa8\xaa \xe2\x80\x94 wide\"/>\n"
+                        "<item value=\"bad\xff\" label=\"x\"/>\n"
+                        "</combobox>\n"
+                        "<label id=\"l\">  Caf\xc3\xa9  </label></vbox></overlay>",
+                        L"text.xul");
+    SmartPtr<ComboBox> cb(gui->findControl(L"cb"));
+    ASSERT_TRUE(cb);
+    SmartPtr<DefaultListData> data(cb->getData());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->getItem(0).getText(), L"$IDS_PAPER_A4_WITH_A_LONG_KEY;");
+    EXPECT_EQ(data->getItem(1).getValue(), L"Gr\u00f6\u00dfe");
+    EXPECT_EQ(data->getItem(1).getText(), L"\u6a2a \u2014 wide");
+    // Lookups by value compare the text, whatever its characters.
+    EXPECT_EQ(data->indexOf(L"Gr\u00f6\u00dfe"), 1u);
+    EXPECT_EQ(data->indexOf(L"Grosse"), ListData::npos);
+    data->select(L"Gr\u00f6\u00dfe");
+    EXPECT_EQ(data->getSelectedIndex(), 1u);
+    // A malformed byte reads, and is found, as U+FFFD.
+    EXPECT_EQ(data->getItem(2).getValue(), L"bad\ufffd");
+    EXPECT_EQ(data->indexOf(L"bad\ufffd"), 2u);
+    data->setLabel(1, L"\u00e9t\u00e9");
+    EXPECT_EQ(data->getItem(1).getText(), L"\u00e9t\u00e9");
+
+    SmartPtr<Visible> pane = gui->findControl(L"pane");
+    EXPECT_EQ(pane->getAttribute(L"title"), L"Gr\u00f6\u00dfe \u6a2a");
+    EXPECT_EQ(gui->findControl(L"l")->getLabel(), L"Caf\u00e9");
+    // Changing one attribute keeps the others, in place.
+    pane->setAttribute(L"flex", L"2");
+    pane->setAttribute(L"orient", L"horizontal");
+    pane->removeAttribute(L"title");
+    EXPECT_EQ(pane->getAttributes(), (std::map<std::wstring, std::wstring>{
+                                         {L"flex", L"2"}, {L"id", L"pane"}, {L"orient", L"horizontal"}}));
+    EXPECT_FALSE(pane->hasAttribute(L"title"));
+    // An element of another page is untouched by it.
+    EXPECT_EQ(gui->findControl(L"one")->getAttributes(),
+              (std::map<std::wstring, std::wstring>{{L"id", L"one"}, {L"label", L"One"}}));
+}
+
 TEST_F(PageLoading, ControlsOutliveTheirDocumentSafely) {
     SmartPtr<Visible> pane = gui->findControl(L"pane");
     SmartPtr<Visible> page = gui->findControl(L"one");
     gui = nullptr;
     EXPECT_FALSE(pane->getGUI());
+    EXPECT_EQ(page->getLabel(), L"One");
+    EXPECT_EQ(pane->getSourceAddress(), L"base.xul");
     EXPECT_EQ(pane->getParentContainer(), page);
     page = nullptr;  // the tab panel goes with the document; the pane is still held
     EXPECT_FALSE(pane->getParentContainer());

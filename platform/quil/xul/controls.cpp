@@ -47,7 +47,7 @@ Peer* Visible::getPeer() const {
 
 const std::wstring& Visible::getSourceAddress() const {
     static const std::wstring none;
-    return source_ ? *source_ : none;
+    return page_ ? page_->address : none;
 }
 
 Visible::~Visible() {
@@ -59,7 +59,7 @@ Visible::~Visible() {
 std::wstring Visible::describe() const {
     std::wstring s = *tag_;
     if (!id_.empty()) s += L" '" + id_ + L"'";
-    if (source_ && !source_->empty()) s += L" (" + *source_ + L":" + std::to_wstring(line_) + L")";
+    if (page_ && !page_->address.empty()) s += L" (" + page_->address + L":" + std::to_wstring(line_) + L")";
     return s;
 }
 
@@ -75,35 +75,54 @@ bool Visible::isUsable() const {
     return true;
 }
 
-std::string* Visible::findAttribute(std::string_view name) {
-    for (auto& [n, v] : attributes_)
-        if (n == name) return &v;
-    return nullptr;
+std::optional<std::string_view> Visible::findAttribute(std::string_view name) const {
+    std::optional<std::string_view> found;
+    if (pageAttributeCount_ > 0) {
+        const auto* a = page_->attributes.data() + firstPageAttribute_;
+        for (std::uint32_t i = 0; i < pageAttributeCount_; ++i)
+            if (a[i].first == name) found = a[i].second;
+        return found;
+    }
+    for (const auto& [n, v] : attributes_)
+        if (n == name) return v;
+    return found;
 }
 
-const std::string* Visible::findAttribute(std::string_view name) const {
-    return const_cast<Visible*>(this)->findAttribute(name);
+void Visible::ownAttributes() {
+    if (pageAttributeCount_ == 0) return;
+    const auto* a = page_->attributes.data() + firstPageAttribute_;
+    const std::uint32_t count = pageAttributeCount_;
+    pageAttributeCount_ = 0;
+    attributes_.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) putAttribute(a[i].first, a[i].second);
 }
 
 void Visible::putAttribute(std::string_view name, std::string_view value) {
-    if (std::string* v = findAttribute(name)) v->assign(value);
-    else attributes_.emplace_back(name, value);
+    ownAttributes();
+    for (auto& [n, v] : attributes_) {
+        if (n == name) {
+            v.assign(value);
+            return;
+        }
+    }
+    attributes_.emplace_back(name, value);
 }
 
 std::wstring Visible::getAttribute(const std::wstring& name) const { return getAttribute(narrow(name)); }
 
 std::wstring Visible::getAttribute(const std::string& name) const {
-    const std::string* v = findAttribute(name);
+    const std::optional<std::string_view> v = findAttribute(name);
     return v ? widen(*v) : std::wstring();
 }
 
-bool Visible::hasAttribute(const std::wstring& name) const { return findAttribute(narrow(name)) != nullptr; }
+bool Visible::hasAttribute(const std::wstring& name) const { return findAttribute(narrow(name)).has_value(); }
 
 void Visible::setAttribute(const std::wstring& name, const std::wstring& value) {
     putAttribute(narrow(name), narrow(value));
 }
 
 void Visible::removeAttribute(const std::wstring& name) {
+    ownAttributes();
     const std::string n = narrow(name);
     for (auto it = attributes_.begin(); it != attributes_.end(); ++it) {
         if (it->first == n) {
@@ -115,6 +134,10 @@ void Visible::removeAttribute(const std::wstring& name) {
 
 std::map<std::wstring, std::wstring> Visible::getAttributes() const {
     std::map<std::wstring, std::wstring> out;
+    if (pageAttributeCount_ > 0) {
+        const auto* a = page_->attributes.data() + firstPageAttribute_;
+        for (std::uint32_t i = 0; i < pageAttributeCount_; ++i) out[widen(a[i].first)] = widen(a[i].second);
+    }
     for (const auto& [n, v] : attributes_) out[widen(n)] = widen(v);
     return out;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,9 @@ namespace Quil::XUL {
 class GUI;
 class UserAgent;
 class Document;
+namespace internal {
+struct Page;
+}
 
 // Any element of a document.
 class QUIL_API Visible : public RefCount {
@@ -98,18 +102,25 @@ protected:
     // Element names are kept once for all elements of that name.
     const std::wstring* tag_;
     std::wstring id_;
-    // Shared by every element of one page.
-    std::shared_ptr<const std::wstring> source_;
+    // Shared by every element of one page: its address and its text.
+    std::shared_ptr<const internal::Page> page_;
     int line_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
     int redraws_ = 0;
-    // Names and values as UTF-8, in the order first set: pages make many
-    // elements with a few attributes each, read far less often.
+    // Names and values as UTF-8. Pages make many elements with a few
+    // attributes each, read far less often: an element read from a page
+    // reads them where the page keeps them (`pageAttributeCount_` entries
+    // of the page's list from `firstPageAttribute_`), and the first change
+    // copies them into `attributes_`, in the order first set, which then
+    // holds them all.
+    std::uint32_t firstPageAttribute_ = 0;
+    std::uint32_t pageAttributeCount_ = 0;
     std::vector<std::pair<std::string, std::string>> attributes_;
-    std::string* findAttribute(std::string_view name);
-    const std::string* findAttribute(std::string_view name) const;
+    // Of two of one name, the value is the later one's.
+    std::optional<std::string_view> findAttribute(std::string_view name) const;
     void putAttribute(std::string_view name, std::string_view value);
+    void ownAttributes();
     Visible* parent_ = nullptr;
     std::vector<SmartPtr<Visible>> children_;
     GUI* gui_ = nullptr;

@@ -3,9 +3,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "quil/dom/parser.h"
@@ -30,18 +32,25 @@ constexpr std::string_view kKnownNames[kKnown] = {
     "id",  "hidden", "disabled",  "label",         "checked", "type",  "value",    "min",      "max",
     "maxlength", "decimalplaces", "increment", "selectedIndex", "src", "image", "state", "selected"};
 
+// Whether two names are the same; the lengths and first letters tell most
+// apart before the rest is compared.
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
 struct Attributes {
     // pugixml's own records, null where absent: a table of
     // pugi::xml_attribute would call into pugixml once per entry, for every
     // element, just to start empty.
     pugi::xml_attribute_struct* known[kKnown] = {};
-    std::size_t count = 0;
-    explicit Attributes(const pugi::xml_node& n) {
+    // With `all`, every attribute is added to it too.
+    explicit Attributes(const pugi::xml_node& n,
+                        std::vector<std::pair<std::string_view, std::string_view>>* all = nullptr) {
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            ++count;
             const std::string_view name = a.name();
+            if (all) all->emplace_back(name, a.value());
             for (int k = 0; k < kKnown; ++k) {
-                if (kKnownNames[k] == name) {
+                if (sameName(kKnownNames[k], name)) {
                     if (!known[k]) known[k] = a.internal_object();
                     break;
                 }
@@ -70,7 +79,7 @@ Kind kindOf(std::string_view tag) {
         {"column", Kind::ListPart},   {"overlay", Kind::Overlay},
     };
     for (const auto& [name, kind] : kinds)
-        if (name == tag) return kind;
+        if (sameName(name, tag)) return kind;
     return Kind::Unknown;
 }
 
@@ -90,7 +99,7 @@ std::size_t elementChildren(const pugi::xml_node& n) {
 class Document {
 public:
     Document(GUI& gui, std::string_view xml, const std::wstring& source)
-        : gui_(gui), xml_(xml), source_(std::make_shared<const std::wstring>(source)) {}
+        : gui_(gui), xml_(xml), page_(std::make_shared<internal::Page>(source)) {}
 
     void merge();
 
@@ -113,15 +122,17 @@ private:
             counted_ = 0;
             line_ = 1;
         }
-        line_ += static_cast<int>(std::count(xml_.begin() + static_cast<std::ptrdiff_t>(counted_),
-                                             xml_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        const char* const end = xml_.data() + at;
+        for (const char* p = xml_.data() + counted_;
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))); ++p)
+            ++line_;
         counted_ = at;
         return line_;
     }
     int lineOf(const pugi::xml_node& n) { return lineOf(n.offset_debug()); }
 
     [[noreturn]] void fail(int line, const std::string& why) const {
-        throw Exception(narrow(*source_) + ":" + std::to_string(line) + ": " + why);
+        throw Exception(narrow(page_->address) + ":" + std::to_string(line) + ": " + why);
     }
     [[noreturn]] void fail(const pugi::xml_node& n, const std::string& why) { fail(lineOf(n), why); }
 
@@ -129,18 +140,18 @@ private:
     bool boolAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, bool fallback);
     int intAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, int fallback);
     double doubleAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, double fallback);
-    void checkText(const pugi::xml_node& n, bool allowed);
+    std::size_t checkChildren(const pugi::xml_node& n, bool textAllowed);
 
     SmartPtr<Visible> build(const pugi::xml_node& n, Visible* parent, bool isRoot);
-    void buildChildren(const pugi::xml_node& n, Visible* owner);
+    void buildChildren(const pugi::xml_node& n, Visible* owner, std::size_t elements);
     SmartPtr<DefaultListData> buildItems(const pugi::xml_node& n, const Attributes& attributes);
-    void record(Visible& v, const pugi::xml_node& n, const Attributes& attributes);
+    void record(Visible& v, const pugi::xml_node& n, const Attributes& attributes, std::size_t firstAttribute);
     void finishDialog(SubDialog& d);
     void addIds(Visible& v);
 
     GUI& gui_;
     std::string_view xml_;
-    std::shared_ptr<const std::wstring> source_;
+    std::shared_ptr<internal::Page> page_;
     std::size_t counted_ = 0;  // lines are counted up to here
     int line_ = 1;
     std::vector<Pending> pending_;
@@ -180,20 +191,26 @@ double Document::doubleAttr(const pugi::xml_node& n, const pugi::xml_attribute& 
     return out;
 }
 
-void Document::checkText(const pugi::xml_node& n, bool allowed) {
-    if (allowed) return;
+// Fails on text among the children where none is allowed; gives the number
+// of elements among them.
+std::size_t Document::checkChildren(const pugi::xml_node& n, bool textAllowed) {
+    std::size_t elements = 0;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
+        const pugi::xml_node_type type = c.type();
+        if (type == pugi::node_element) ++elements;
+        if (textAllowed || (type != pugi::node_pcdata && type != pugi::node_cdata)) continue;
         if (std::string_view(c.value()).find_first_not_of(kBlank) == std::string_view::npos) continue;
         fail(c, "text is not allowed inside <" + std::string(n.name()) + ">");
     }
+    return elements;
 }
 
-void Document::record(Visible& v, const pugi::xml_node& n, const Attributes& attributes) {
-    v.source_ = source_;
+// The element's attributes are the page's entries from `firstAttribute` on.
+void Document::record(Visible& v, const pugi::xml_node& n, const Attributes& attributes, std::size_t firstAttribute) {
+    v.page_ = page_;
     v.line_ = lineOf(n);
-    v.attributes_.reserve(attributes.count);
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) v.putAttribute(a.name(), a.value());
+    v.firstPageAttribute_ = static_cast<std::uint32_t>(firstAttribute);
+    v.pageAttributeCount_ = static_cast<std::uint32_t>(page_->attributes.size() - firstAttribute);
     if (const pugi::xml_attribute id = attributes[kId]) {
         v.id_ = w(id.value());
         if (v.id_.empty()) fail(n, "an empty id");
@@ -210,12 +227,13 @@ SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n, const At
         if (c.type() != pugi::node_element) continue;
         if (std::string_view(c.name()) != "item")
             fail(c, "<" + std::string(c.name()) + "> inside <" + n.name() + ">: only <item> is allowed");
-        checkText(c, false);
+        checkChildren(c, false);
         const Attributes item(c);
         if (!item[kValue]) fail(c, "an item without a value");
         const int state = intAttr(c, item[kState], ItemNormal);
         if (state < ItemNormal || state > ItemHidden) fail(c, "item state must be 0, 1 or 2");
-        auto made = internal::make<DefaultListItem>(w(item[kLabel].value()), w(item[kValue].value()), state);
+        auto made = internal::make<DefaultListItem>(std::string_view(item[kLabel].value()),
+                                                    std::string_view(item[kValue].value()), state);
         if (const pugi::xml_attribute img = item[kImage]) made->setImage(gui_.toolkit_->loadImage(w(img.value())));
         if (boolAttr(c, item[kSelected], false)) {
             if (selected != ListData::npos) fail(c, "two selected items");
@@ -237,7 +255,8 @@ SmartPtr<DefaultListData> Document::buildItems(const pugi::xml_node& n, const At
 SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool isRoot) {
     const std::string_view tag = n.name();
     const Kind kind = kindOf(tag);
-    const Attributes attributes(n);
+    const std::size_t firstAttribute = page_->attributes.size();
+    const Attributes attributes(n, &page_->attributes);
     SmartPtr<Visible> v;
     bool children = true;
     bool textAllowed = false;
@@ -353,17 +372,18 @@ SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool
         case Kind::Overlay: fail(n, "<overlay> can only be the root of a page");
         case Kind::Unknown: fail(n, "unknown element <" + std::string(tag) + ">");
     }
-    record(*v, n, attributes);
     if (kind == Kind::Label && tag != "link" && !attributes[kLabel]) {
         // A label's text stands for its label attribute, blanks around it dropped.
         const std::string_view text = n.text().get();
         const auto b = text.find_first_not_of(kBlank);
-        if (b != std::string_view::npos) v->putAttribute("label", text.substr(b, text.find_last_not_of(kBlank) - b + 1));
+        if (b != std::string_view::npos)
+            page_->attributes.emplace_back("label", text.substr(b, text.find_last_not_of(kBlank) - b + 1));
     }
-    checkText(n, textAllowed);
+    record(*v, n, attributes, firstAttribute);
+    const std::size_t elements = checkChildren(n, textAllowed);
     if (children) {
-        buildChildren(n, v.get());
-    } else if (kind != Kind::ComboBox && kind != Kind::ListBox && kind != Kind::ListView) {
+        buildChildren(n, v.get(), elements);
+    } else if (elements > 0 && kind != Kind::ComboBox && kind != Kind::ListBox && kind != Kind::ListView) {
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
             if (c.type() == pugi::node_element)
                 fail(c, "<" + std::string(tag) + "> cannot hold <" + c.name() + ">");
@@ -378,8 +398,9 @@ SmartPtr<Visible> Document::build(const pugi::xml_node& n, Visible* parent, bool
     return v;
 }
 
-void Document::buildChildren(const pugi::xml_node& n, Visible* owner) {
-    owner->children_.reserve(owner->children_.size() + elementChildren(n));
+// `elements`: the number of element children, to make room for.
+void Document::buildChildren(const pugi::xml_node& n, Visible* owner, std::size_t elements) {
+    owner->children_.reserve(owner->children_.size() + elements);
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         SmartPtr<Visible> child = build(c, owner, false);
@@ -392,7 +413,7 @@ void Document::finishDialog(SubDialog& d) {
     std::function<void(Visible&)> walk = [&](Visible& v) {
         for (auto& c : v.children_) {
             if (SmartPtr<Button> b{c}) {
-                const std::string* type = b->findAttribute("dlgtype");
+                const std::optional<std::string_view> type = b->findAttribute("dlgtype");
                 if (type && *type == "accept") {
                     if (d.ok_) fail(b->line_, "two buttons with dlgtype \"accept\"");
                     d.ok_ = b;
@@ -409,7 +430,7 @@ void Document::finishDialog(SubDialog& d) {
         auto b = internal::make<Button>();
         b->putAttribute("label", label);
         b->putAttribute("dlgtype", type);
-        b->source_ = source_;
+        b->page_ = page_;
         b->line_ = d.line_;
         b->parent_ = &d;
         extras_.push_back(b);
@@ -425,7 +446,7 @@ void Document::finishDialog(SubDialog& d) {
 void Document::addIds(Visible& v) {
     v.gui_ = &gui_;
     if (!v.id_.empty()) {
-        if (!gui_.ids_.try_emplace(v.id_, &v).second)
+        if (!gui_.ids_.add(v.id_, &v))
             fail(v.line_, "id " + internal::quote(v.id_) + " is used twice in the document");
         added_.push_back(&v.id_);
     }
@@ -433,7 +454,9 @@ void Document::addIds(Visible& v) {
 }
 
 void Document::merge() {
-    pugi::xml_document doc;
+    // The parsed page stays as long as its elements: they read their
+    // attributes there.
+    pugi::xml_document& doc = page_->doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) fail(lineOf(parsed.offset), std::string("malformed XML: ") + parsed.description());
@@ -460,20 +483,19 @@ void Document::merge() {
     } else {
         if (rootTag != "overlay")
             fail(root, "the document already has its root; a further page must be an <overlay>");
-        checkText(root, false);
+        checkChildren(root, false);
         std::set<Visible*> targets;
         for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             const std::wstring id = w(c.attribute("id").value());
             if (id.empty()) fail(c, "an overlay element needs the id of the element it fills");
-            auto it = gui_.ids_.find(id);
-            if (it == gui_.ids_.end()) fail(c, "no element " + internal::quote(id) + " in the document to overlay");
-            Visible* target = it->second;
+            Visible* const target = gui_.ids_.find(std::wstring_view(id));
+            if (!target) fail(c, "no element " + internal::quote(id) + " in the document to overlay");
             if (target->getTag() != w(c.name()))
                 fail(c, "<" + std::string(c.name()) + " id=" + internal::quote(id) + "> does not match the document's <" +
                             narrow(target->getTag()) + ">");
             if (!targets.insert(target).second) fail(c, "element " + internal::quote(id) + " overlaid twice in one page");
-            checkText(c, false);
+            checkChildren(c, false);
             for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
                 const std::string_view name = a.name();
                 if (name == "id") continue;
@@ -490,7 +512,7 @@ void Document::merge() {
     try {
         for (auto& p : pending_) addIds(*p.node);
     } catch (...) {
-        for (const std::wstring* id : added_) gui_.ids_.erase(*id);
+        for (const std::wstring* id : added_) gui_.ids_.remove(*id);
         throw;
     }
 
@@ -512,7 +534,7 @@ void Document::merge() {
         gui_.extras_.push_back(e.get());
     }
     gui_.merged();
-    gui_.pages_.push_back(*source_);
+    gui_.pages_.push_back(page_->address);
     if (gui_.shown_) gui_.realizeAll();
 }
 
@@ -561,17 +583,91 @@ void GUI::addOverlay(const std::wstring& url) { loadPage(toolkit_->resolveBytes(
 void GUI::addOverlay(const std::string& url) { addOverlay(widen(url)); }
 void GUI::addOverlayText(std::string_view xml, const std::wstring& sourceName) { loadPage(xml, sourceName); }
 
-SmartPtr<Visible> GUI::findControl(const std::wstring& id) const {
-    auto it = ids_.find(id);
-    return it == ids_.end() ? SmartPtr<Visible>() : SmartPtr<Visible>(it->second);
+namespace {
+
+template <class Unit>
+std::size_t idHash(const Unit* s, std::size_t n) {
+    std::size_t h = 14695981039346656037ull;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint32_t>(s[i])) * 1099511628211ull;
+    return h;
 }
+std::size_t idHash(std::wstring_view id) { return idHash(id.data(), id.size()); }
+std::size_t idHash(std::string_view id) {
+    return idHash(reinterpret_cast<const unsigned char*>(id.data()), id.size());
+}
+bool sameId(const std::wstring& a, std::wstring_view b) { return a == b; }
+bool sameId(const std::wstring& a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t w, char c) {
+               return static_cast<std::uint32_t>(w) == static_cast<unsigned char>(c);
+           });
+}
+
+}  // namespace
+
+template <class Key>
+std::size_t GUI::IdIndex::slotOf(Key id, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].id && !(slots_[i].hash == hash && sameId(*slots_[i].id, id))) i = (i + 1) & mask;
+    return i;
+}
+
+Visible* GUI::IdIndex::find(std::wstring_view id) const {
+    if (slots_.empty()) return nullptr;
+    return slots_[slotOf(id, idHash(id))].control;
+}
+
+Visible* GUI::IdIndex::find(std::string_view id) const {
+    if (slots_.empty()) return nullptr;
+    return slots_[slotOf(id, idHash(id))].control;
+}
+
+bool GUI::IdIndex::add(const std::wstring& id, Visible* control) {
+    // At most half full, so that runs stay short.
+    if (2 * (count_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.id) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].id) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    const std::size_t hash = idHash(std::wstring_view(id));
+    Slot& slot = slots_[slotOf(std::wstring_view(id), hash)];
+    if (slot.id) return false;
+    slot = {&id, control, hash};
+    ++count_;
+    return true;
+}
+
+void GUI::IdIndex::remove(std::wstring_view id) {
+    if (slots_.empty()) return;
+    std::size_t hole = slotOf(id, idHash(id));
+    if (!slots_[hole].id) return;
+    // The ids after it in its run move up into the hole where they may, so
+    // that a lookup never stops short of them.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (hole + 1) & mask; slots_[i].id; i = (i + 1) & mask) {
+        const std::size_t home = slots_[i].hash & mask;
+        if (((i - home) & mask) >= ((i - hole) & mask)) {
+            slots_[hole] = slots_[i];
+            hole = i;
+        }
+    }
+    slots_[hole] = Slot();
+    --count_;
+}
+
+SmartPtr<Visible> GUI::findControl(std::wstring_view id) const { return SmartPtr<Visible>(ids_.find(id)); }
 
 SmartPtr<Visible> GUI::findControl(const std::string& id) const {
     // Ids in plain letters are looked up as they are; others widened first.
     const bool plain = std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!plain) return findControl(widen(id));
-    auto it = ids_.find(IdKey{id});
-    return it == ids_.end() ? SmartPtr<Visible>() : SmartPtr<Visible>(it->second);
+    return SmartPtr<Visible>(ids_.find(std::string_view(id)));
 }
 
 std::vector<SmartPtr<Visible>> GUI::getControls() const {

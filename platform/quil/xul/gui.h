@@ -36,7 +36,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <string_view>
 #include <map>
 #include <vector>
@@ -66,7 +65,7 @@ public:
     void addOverlayText(std::string_view xml, const std::wstring& sourceName);
 
     // The element with the id anywhere in the document, or null.
-    SmartPtr<Visible> findControl(const std::wstring& id) const;
+    SmartPtr<Visible> findControl(std::wstring_view id) const;
     SmartPtr<Visible> findControl(const std::string& id) const;
     SmartPtr<Visible> getRootElement() const { return root_; }
     // Every element, in document order.
@@ -131,37 +130,33 @@ private:
     std::vector<std::wstring> pages_;
     mutable std::vector<Visible*> order_;
     mutable bool orderStale_ = false;
-    // Ids are kept wide and looked up wide, or as UTF-8 text in plain
-    // letters (what most callers hold) without widening it first.
-    struct IdKey {
-        std::string_view text;
+    // The document's ids, kept wide and looked up wide, or as UTF-8 text in
+    // plain letters (what most callers hold) without widening it first.
+    // Open addressing over a power-of-two table of the elements' own ids,
+    // which stay as they are while the elements are in the document: adding
+    // an id allocates nothing but the table.
+    class IdIndex {
+    public:
+        Visible* find(std::wstring_view id) const;
+        // `id` in plain letters only.
+        Visible* find(std::string_view id) const;
+        // False, and nothing added, when the id is there already.
+        bool add(const std::wstring& id, Visible* control);
+        void remove(std::wstring_view id);
+
+    private:
+        struct Slot {
+            const std::wstring* id = nullptr;
+            Visible* control = nullptr;
+            std::size_t hash = 0;  // of the id
+        };
+        // The slot that holds the id, or the empty one where it would go.
+        template <class Key>
+        std::size_t slotOf(Key id, std::size_t hash) const;
+        std::vector<Slot> slots_;
+        std::size_t count_ = 0;
     };
-    struct IdHash {
-        using is_transparent = void;
-        template <class Unit>
-        static std::size_t hash(const Unit* s, std::size_t n) {
-            std::size_t h = 14695981039346656037ull;
-            for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint32_t>(s[i])) * 1099511628211ull;
-            return h;
-        }
-        std::size_t operator()(std::wstring_view id) const { return hash(id.data(), id.size()); }
-        std::size_t operator()(IdKey id) const {
-            return hash(reinterpret_cast<const unsigned char*>(id.text.data()), id.text.size());
-        }
-    };
-    struct IdEqual {
-        using is_transparent = void;
-        bool operator()(std::wstring_view a, std::wstring_view b) const { return a == b; }
-        bool operator()(IdKey a, std::wstring_view b) const {
-            return a.text.size() == b.size() && std::equal(b.begin(), b.end(), a.text.begin(), [](wchar_t w, char c) {
-                       return static_cast<std::uint32_t>(w) == static_cast<unsigned char>(c);
-                   });
-        }
-        bool operator()(std::wstring_view a, IdKey b) const { return (*this)(b, a); }
-    };
-    // Keyed by the elements' own ids, which stay as they are while the
-    // elements are in the document.
-    std::unordered_map<std::wstring_view, Visible*, IdHash, IdEqual> ids_;
+    IdIndex ids_;
     std::vector<Visible*> extras_;
     bool dialog_ = false;
     bool shown_ = false;

@@ -1,7 +1,11 @@
 #pragma once
 // Helpers shared by the stand-in's XUL sources; not part of the interface.
+#include <pugixml.hpp>
+
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "quil/exception.h"
 #include "quil/smart_ptr.h"
@@ -17,6 +21,17 @@ SmartPtr<T> make(A&&... args) {
     if (!p) throw Exception(std::string("out of memory"));
     return SmartPtr<T>(p);
 }
+
+// What the elements of one page share: its address, and its parsed text,
+// where they read their attributes.
+struct Page {
+    explicit Page(std::wstring where) : address(std::move(where)) {}
+    std::wstring address;
+    pugi::xml_document doc;
+    // Every element's attributes (names and values in `doc`), each
+    // element's together and in the page's order.
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
+};
 
 inline std::string quote(const std::wstring& s) { return "'" + narrow(s) + "'"; }
 

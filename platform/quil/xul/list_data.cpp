@@ -21,17 +21,32 @@ void checkState(int state) {
 }
 }  // namespace
 
-DefaultListItem::DefaultListItem(std::wstring label, std::wstring value, int state)
-    : label_(std::move(label)), value_(std::move(value)), state_(state) {
+namespace {
+// Text as the item keeps it: well-formed UTF-8, so that it reads back as
+// widen() would give it.
+std::string wellFormed(std::string_view utf8) {
+    unsigned char bits = 0;
+    for (char c : utf8) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80 ? std::string(utf8) : narrow(widen(utf8));
+}
+}  // namespace
+
+DefaultListItem::DefaultListItem(const std::wstring& label, const std::wstring& value, int state)
+    : label_(narrow(label)), value_(narrow(value)), state_(state) {
+    checkState(state);
+}
+
+DefaultListItem::DefaultListItem(std::string_view label, std::string_view value, int state)
+    : label_(wellFormed(label)), value_(wellFormed(value)), state_(state) {
     checkState(state);
 }
 DefaultListItem::~DefaultListItem() = default;
 
-std::wstring DefaultListItem::getValue() const { return value_; }
+std::wstring DefaultListItem::getValue() const { return widen(value_); }
 SmartPtr<Image> DefaultListItem::getImage() const { return image_; }
 bool DefaultListItem::queryFlag() const { return flag_; }
 Colour DefaultListItem::getColour() const { return colour_; }
-std::wstring DefaultListItem::getText() const { return label_; }
+std::wstring DefaultListItem::getText() const { return widen(label_); }
 int DefaultListItem::getState() const { return state_; }
 
 void DefaultListItem::setState(int state) {
@@ -44,7 +59,7 @@ void DefaultListItem::setGreyed(bool greyed) {
     else if (!greyed && state_ == ItemUnavailable) state_ = ItemNormal;
 }
 
-void DefaultListItem::setLabel(const std::wstring& label) { label_ = label; }
+void DefaultListItem::setLabel(const std::wstring& label) { label_ = narrow(label); }
 void DefaultListItem::setImage(SmartPtr<Image> image) { image_ = std::move(image); }
 void DefaultListItem::setFlag(bool flag) { flag_ = flag; }
 void DefaultListItem::setColour(const Colour& colour) { colour_ = colour; }
@@ -86,8 +101,9 @@ SmartPtr<DefaultListItem> DefaultListData::itemAt(std::size_t index) const {
 }
 
 std::size_t DefaultListData::indexOf(const std::wstring& value) const {
+    const std::string utf8 = narrow(value);
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i]->getValue() == value) return i;
+        if (items_[i]->hasValue(utf8)) return i;
     return npos;
 }
 

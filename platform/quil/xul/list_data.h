@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quil/base.h"
@@ -106,10 +107,15 @@ public:
     virtual std::vector<std::wstring> getColumnHeaders() const = 0;
 };
 
-// The framework's item: a label, a value, a state and a picture.
+// The framework's item: a label, a value, a state and a picture. The texts
+// are kept as UTF-8 (lists are many short items, mostly read by value);
+// a wide character that is no Unicode code point reads back as U+FFFD.
 class QUIL_API DefaultListItem : public ListItem, public RefCount {
 public:
-    DefaultListItem(std::wstring label, std::wstring value, int state = ItemNormal);
+    DefaultListItem(const std::wstring& label, const std::wstring& value, int state = ItemNormal);
+    // From UTF-8 text as a page holds it; malformed sequences read back as
+    // U+FFFD, as widen() gives them.
+    DefaultListItem(std::string_view label, std::string_view value, int state = ItemNormal);
     ~DefaultListItem() override;
 
     std::wstring getValue() const override;
@@ -129,9 +135,12 @@ public:
     void setFlag(bool flag);
     void setColour(const Colour& colour);
 
+    // Whether the value is this text, without making a copy of it.
+    bool hasValue(std::string_view utf8) const { return value_ == utf8; }
+
 private:
-    std::wstring label_;
-    std::wstring value_;
+    std::string label_;
+    std::string value_;
     int state_;
     SmartPtr<Image> image_;
     bool flag_ = false;
