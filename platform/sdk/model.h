@@ -201,8 +201,8 @@ private:
     Quil::Properties customisation_;
     Quil::Properties settings_;
 
-    std::map<std::string, std::unique_ptr<Quil::Signal<ModelSelectionChange&>>> selectionSignals_;
-    std::map<std::string, std::unique_ptr<Quil::Signal<ModelEnableChange&>>> enableSignals_;
+    std::unordered_map<std::string, std::unique_ptr<Quil::Signal<ModelSelectionChange&>>> selectionSignals_;
+    std::unordered_map<std::string, std::unique_ptr<Quil::Signal<ModelEnableChange&>>> enableSignals_;
 
     int depth_ = 0;
     std::deque<Quil::State::Transition> queue_;

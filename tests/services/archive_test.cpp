@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,21 @@ TEST_F(ArchiveWriting, FailuresAreArchiveErrors) {
         SCOPED_TRACE("reading a file that is not there");
         Archive in(File(path("missing.cfp")));
         EXPECT_THROW(in.load(), ArchiveError);
+    }
+    // Refused at once, never waited on.
+    ASSERT_EQ(::mkfifo(path("pipe.cfp").c_str(), 0600), 0);
+    fs::create_directory(scratch / "folder.cfp");
+    for (const char* name : {"pipe.cfp", "folder.cfp"}) {
+        SCOPED_TRACE(name);
+        Archive in(File(path(name)));
+        try {
+            in.load();
+            ADD_FAILURE() << "loaded";
+        } catch (const ArchiveError& e) {
+            EXPECT_NE(e.message().find("is not a file"), std::string::npos) << e.message();
+        }
+        EXPECT_THROW(in.read("a.txt", 10), ArchiveError);
+        EXPECT_THROW(in.extract(File(path("into"))), ArchiveError);
     }
 }
 

@@ -444,6 +444,26 @@ TEST_F(PageLoading, ItemsAndAttributesKeepTheTextOfThePage) {
 
     SmartPtr<Visible> pane = gui->findControl(L"pane");
     EXPECT_EQ(pane->getAttribute(L"title"), L"Gr\u00f6\u00dfe \u6a2a");
+    // Ids beyond ASCII are found wide and as UTF-8; a malformed byte is
+    // U+FFFD, and a wide value that is no character finds nothing.
+    gui->addOverlayText("<overlay><vbox id=\"pane\"><button id=\"Gr\xc3\xb6\xc3\x9f" "e\"/>"
+                        "<button id=\"x\xff\"/></vbox></overlay>",
+                        L"ids.xul");
+    SmartPtr<Visible> wide = gui->findControl(L"Gr\u00f6\u00dfe");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->getId(), L"Gr\u00f6\u00dfe");
+    EXPECT_EQ(gui->findControl(std::string("Gr\xc3\xb6\xc3\x9f" "e")), wide);
+    EXPECT_FALSE(gui->findControl(L"Gr\u00f6sse"));
+    SmartPtr<Visible> mended = gui->findControl(L"x\ufffd");
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(mended->getId(), L"x\ufffd");
+    EXPECT_EQ(gui->findControl(std::string("x\xff")), mended);
+    EXPECT_FALSE(gui->findControl(std::wstring(L"x") + static_cast<wchar_t>(0xD800)));
+    EXPECT_NE(errorOf([&] {
+                  gui->addOverlayText("<overlay><vbox id=\"pane\"><label id=\"x\xef\xbf\xbd\"/></vbox></overlay>",
+                                      L"twice.xul");
+              }).find("used twice"),
+              std::string::npos);
     EXPECT_EQ(gui->findControl(L"l")->getLabel(), L"Caf\u00e9");
     // Changing one attribute keeps the others, in place.
     pane->setAttribute(L"flex", L"2");

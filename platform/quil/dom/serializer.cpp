@@ -15,18 +15,17 @@ namespace {
 // from exhausting memory.
 constexpr std::size_t kMaxWriteDepth = 4096;
 
-// The output, grown in place; the string it is written in is handed over
-// at the end, without a copy.
+// The output, grown in place; handed over as a string at the end.
 class Buffer {
 public:
     Buffer() { grow(8192); }
     void put(char c) {
-        if (size_ == data_.size()) grow(1);
+        if (size_ == cap_) grow(1);
         data_[size_++] = c;
     }
     void put(std::string_view s) {
-        if (data_.size() - size_ < s.size()) grow(s.size());
-        char* to = data_.data() + size_;
+        if (cap_ - size_ < s.size()) grow(s.size());
+        char* to = data_.get() + size_;
         // Most pieces are short: copied here rather than by a call.
         if (s.size() <= 24) {
             for (std::size_t i = 0; i < s.size(); ++i) to[i] = s[i];
@@ -36,20 +35,25 @@ public:
         size_ += s.size();
     }
     void put(const char* s, std::size_t n) { put(std::string_view(s, n)); }
-    std::string take() {
-        data_.resize(size_);
-        size_ = 0;
-        return std::move(data_);
+    // Room for n more characters, written through the pointer, then used.
+    char* room(std::size_t n) {
+        if (cap_ - size_ < n) grow(n);
+        return data_.get() + size_;
     }
+    void used(std::size_t n) { size_ += n; }
+    std::string take() const { return std::string(data_.get(), size_); }
 
 private:
     void grow(std::size_t more) {
-        std::size_t cap = data_.empty() ? 8192 : data_.size() * 2;
+        std::size_t cap = cap_ ? cap_ * 2 : 8192;
         while (cap - size_ < more) cap *= 2;
-        data_.resize(cap);
+        std::unique_ptr<char[]> data(new char[cap]);
+        if (size_) std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        cap_ = cap;
     }
-    std::string data_;  // written up to size_
-    std::size_t size_ = 0;
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, cap_ = 0;
 };
 
 // Characters to escape: in attribute values (& < " and controls), in text

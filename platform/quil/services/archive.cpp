@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "quil/exception.h"
 #include "quil/strings.h"
@@ -41,8 +41,26 @@ struct WriteCloser {
 struct EntryFree {
     void operator()(archive_entry* e) const { archive_entry_free(e); }
 };
-using Reader = std::unique_ptr<archive, ReadCloser>;
 using Writer = std::unique_ptr<archive, WriteCloser>;
+
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// An archive being read, and the file it reads (closed after it).
+struct Reader {
+    Fd file;
+    std::unique_ptr<archive, ReadCloser> a;
+    archive* get() const { return a.get(); }
+};
 
 std::string errorOf(archive* a) {
     const char* e = archive_error_string(a);
@@ -153,6 +171,17 @@ bool readAt(int fd, std::uint64_t at, void* into, std::size_t n) {
     return true;
 }
 
+// Writes all `n` bytes; false on an error.
+bool writeAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd, p, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put, n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
 std::uint64_t le(const unsigned char* p, int bytes) {
     std::uint64_t v = 0;
     for (int i = bytes; i-- > 0;) v = v << 8 | p[i];
@@ -164,16 +193,7 @@ std::uint64_t le(const unsigned char* p, int bytes) {
 // names of the central directory and of each local header are looked at
 // here first. What is not a sound zip structure is left for the library to
 // refuse.
-void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
-    struct Fd {
-        int fd;
-        ~Fd() {
-            if (fd >= 0) ::close(fd);
-        }
-    } f{::open(file.getPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    struct stat st {};
-    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const auto size = static_cast<std::uint64_t>(st.st_size);
+void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits, const Fd& f, std::uint64_t size) {
     // The end record lies in the last 22 + 65535 bytes.
     const std::uint64_t tail = std::min<std::uint64_t>(size, 22 + 65535);
     std::vector<unsigned char> end(static_cast<std::size_t>(tail));
@@ -229,17 +249,24 @@ void refuseZeroBytesInNames(const File& file, const ArchiveLimits& limits) {
 
 // Opens the archive file for reading, zip only.
 Reader openForReading(const File& file, const ArchiveLimits& limits) {
-    // Only a file: a pipe would keep the reader waiting for ever.
+    // Only a file: a pipe would keep the reader waiting for ever. Opened
+    // without waiting, then looked at, and read through this one opening.
+    const std::string& path = file.getPath();
+    Reader r{Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), nullptr};
     struct stat st {};
-    if (::stat(file.getPath().c_str(), &st) == 0 && !S_ISREG(st.st_mode)) refuse(file, "is not a file");
-    refuseZeroBytesInNames(file, limits);
-    Reader a(archive_read_new());
-    if (!a) refuse(file, "cannot be read: out of memory");
-    archive_read_support_format_zip(a.get());
-    setUtf8Names(a.get(), true);
-    if (archive_read_open_filename(a.get(), file.getPath().c_str(), 16 * 1024) != ARCHIVE_OK)
-        refuse(file, "cannot be read: " + errorOf(a.get()));
-    return a;
+    if (r.file.fd < 0) {
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) refuse(file, "is not a file");
+        refuse(file, "cannot be read: Failed to open '" + path + "'");
+    }
+    if (::fstat(r.file.fd, &st) != 0) refuse(file, "cannot be read: " + std::string(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode)) refuse(file, "is not a file");
+    refuseZeroBytesInNames(file, limits, r.file, static_cast<std::uint64_t>(st.st_size));
+    r.a.reset(archive_read_new());
+    if (!r.a) refuse(file, "cannot be read: out of memory");
+    archive_read_support_format_zip(r.get());
+    setUtf8Names(r.get(), true);
+    if (archive_read_open_fd(r.get(), r.file.fd, 16 * 1024) != ARCHIVE_OK) refuse(file, "cannot be read: " + errorOf(r.get()));
+    return r;
 }
 
 // Reads the next header and checks the entry; false at the end.
@@ -549,11 +576,20 @@ void Archive::extract(const File& folder) const {
                 walk.passOver();
             } else {
                 fs::create_directories(to.parent_path());
-                std::ofstream out(to, std::ios::binary | std::ios::trunc);
-                if (!out) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
-                walk.data([&out](const char* bytes, std::size_t n) { out.write(bytes, static_cast<std::streamsize>(n)); });
-                out.close();
-                if (!out) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
+                // Written straight to the file: no stream buffer to fill
+                // and empty for each entry.
+                struct Out {
+                    int fd;
+                    ~Out() {
+                        if (fd >= 0) ::close(fd);
+                    }
+                } out{::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+                if (out.fd < 0) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
+                bool written = true;
+                walk.data([&](const char* bytes, std::size_t n) { written = written && writeAll(out.fd, bytes, n); });
+                const int closed = ::close(out.fd);
+                out.fd = -1;
+                if (!written || closed != 0) refuse(file_, "cannot be unpacked: " + name + " cannot be written");
             }
         } catch (const fs::filesystem_error& e) {
             refuse(file_, "cannot be unpacked: " + name + ": " + e.code().message());

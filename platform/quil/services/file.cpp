@@ -134,7 +134,7 @@ std::string File::read(std::uint64_t limit) const {
     };
     // Opening never waits (a pipe without a writer would block for ever),
     // and what cannot come to an end by itself is not read at all.
-    const int fd = ::open(native(path_).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw Exception("cannot open \"" + path_ + "\" for reading: " + errnoText(errno));
     // Read straight into the text, sized by the file when it tells; a file
     // that does not (a device, a pipe) grows it as it comes, counted as it

@@ -45,6 +45,11 @@ Peer* Visible::getPeer() const {
     return peer_.get();
 }
 
+const std::wstring& Visible::getId() const {
+    if (id_.empty() && !idText_.empty()) id_ = widen(idText_);
+    return id_;
+}
+
 const std::wstring& Visible::getSourceAddress() const {
     static const std::wstring none;
     return page_ ? page_->address : none;
@@ -58,7 +63,7 @@ Visible::~Visible() {
 
 std::wstring Visible::describe() const {
     std::wstring s = *tag_;
-    if (!id_.empty()) s += L" '" + id_ + L"'";
+    if (!idText_.empty()) s += L" '" + getId() + L"'";
     if (page_ && !page_->address.empty()) s += L" (" + page_->address + L":" + std::to_wstring(line_) + L")";
     return s;
 }

@@ -39,7 +39,7 @@ class QUIL_API Visible : public RefCount {
 public:
     ~Visible() override;
 
-    const std::wstring& getId() const { return id_; }
+    const std::wstring& getId() const;
     // The element name in the page ("button", "combobox", ...).
     const std::wstring& getTag() const { return *tag_; }
     // The page address and line the element came from.
@@ -101,7 +101,10 @@ protected:
 
     // Element names are kept once for all elements of that name.
     const std::wstring* tag_;
-    std::wstring id_;
+    // The id as the page wrote it, well-formed UTF-8 in the page's text;
+    // widened into `id_` when first asked for, as most ids are only looked up.
+    std::string_view idText_;
+    mutable std::wstring id_;
     // Shared by every element of one page: its address and its text.
     std::shared_ptr<const internal::Page> page_;
     int line_ = 0;

@@ -32,6 +32,16 @@ constexpr std::string_view kKnownNames[kKnown] = {
     "id",  "hidden", "disabled",  "label",         "checked", "type",  "value",    "min",      "max",
     "maxlength", "decimalplaces", "increment", "selectedIndex", "src", "image", "state", "selected"};
 
+// Whether two names are the same; the lengths and first letters tell most
+// apart before the rest is compared.
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
+bool plainLetters(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 struct Attributes {
     // pugixml's own records, null where absent: a table of
     // pugi::xml_attribute would call into pugixml once per entry, for every
@@ -44,7 +54,7 @@ struct Attributes {
             const std::string_view name = a.name();
             if (all) all->emplace_back(name, a.value());
             for (int k = 0; k < kKnown; ++k) {
-                if (kKnownNames[k] == name) {
+                if (sameName(kKnownNames[k], name)) {
                     if (!known[k]) known[k] = a.internal_object();
                     break;
                 }
@@ -73,7 +83,7 @@ Kind kindOf(std::string_view tag) {
         {"column", Kind::ListPart},   {"overlay", Kind::Overlay},
     };
     for (const auto& [name, kind] : kinds)
-        if (name == tag) return kind;
+        if (sameName(name, tag)) return kind;
     return Kind::Unknown;
 }
 
@@ -151,7 +161,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<AttributeUpdate> updates_;
     std::vector<SmartPtr<Visible>> extras_;
-    std::vector<const std::wstring*> added_;  // ids put into the index
+    std::vector<std::string_view> added_;  // ids put into the index
 };
 
 bool Document::boolAttr(const pugi::xml_node& n, const pugi::xml_attribute& a, bool fallback) {
@@ -206,8 +216,9 @@ void Document::record(Visible& v, const pugi::xml_node& n, const Attributes& att
     v.firstPageAttribute_ = static_cast<std::uint32_t>(firstAttribute);
     v.pageAttributeCount_ = static_cast<std::uint32_t>(page_->attributes.size() - firstAttribute);
     if (const pugi::xml_attribute id = attributes[kId]) {
-        v.id_ = w(id.value());
-        if (v.id_.empty()) fail(n, "an empty id");
+        const std::string_view text = id.value();
+        if (text.empty()) fail(n, "an empty id");
+        v.idText_ = plainLetters(text) ? text : std::string_view(page_->mended.emplace_back(narrow(widen(text))));
     }
     v.visible_ = !boolAttr(n, attributes[kHidden], false);
     v.enabled_ = !boolAttr(n, attributes[kDisabled], false);
@@ -439,10 +450,10 @@ void Document::finishDialog(SubDialog& d) {
 // already there fails; merge then takes out what was put in.
 void Document::addIds(Visible& v) {
     v.gui_ = &gui_;
-    if (!v.id_.empty()) {
-        if (!gui_.ids_.add(v.id_, &v))
-            fail(v.line_, "id " + internal::quote(v.id_) + " is used twice in the document");
-        added_.push_back(&v.id_);
+    if (!v.idText_.empty()) {
+        if (!gui_.ids_.add(v.idText_, &v))
+            fail(v.line_, "id " + internal::quote(v.getId()) + " is used twice in the document");
+        added_.push_back(v.idText_);
     }
     for (auto& c : v.children_) addIds(*c);
 }
@@ -483,7 +494,7 @@ void Document::merge() {
             if (c.type() != pugi::node_element) continue;
             const std::wstring id = w(c.attribute("id").value());
             if (id.empty()) fail(c, "an overlay element needs the id of the element it fills");
-            Visible* const target = gui_.ids_.find(std::wstring_view(id));
+            Visible* const target = gui_.findId(std::wstring_view(id));
             if (!target) fail(c, "no element " + internal::quote(id) + " in the document to overlay");
             if (target->getTag() != w(c.name()))
                 fail(c, "<" + std::string(c.name()) + " id=" + internal::quote(id) + "> does not match the document's <" +
@@ -506,7 +517,7 @@ void Document::merge() {
     try {
         for (auto& p : pending_) addIds(*p.node);
     } catch (...) {
-        for (const std::wstring* id : added_) gui_.ids_.remove(*id);
+        for (std::string_view id : added_) gui_.ids_.remove(id);
         throw;
     }
 
@@ -589,57 +600,63 @@ std::size_t idHash(std::wstring_view id) { return idHash(id.data(), id.size()); 
 std::size_t idHash(std::string_view id) {
     return idHash(reinterpret_cast<const unsigned char*>(id.data()), id.size());
 }
-bool sameId(const std::wstring& a, std::wstring_view b) { return a == b; }
-bool sameId(const std::wstring& a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t w, char c) {
-               return static_cast<std::uint32_t>(w) == static_cast<unsigned char>(c);
+bool sameId(std::string_view a, std::string_view b) { return a == b; }
+bool sameId(std::string_view a, std::wstring_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char c, wchar_t w) {
+               return static_cast<unsigned char>(c) == static_cast<std::uint32_t>(w);
            });
 }
 
 }  // namespace
 
 template <class Key>
-std::size_t GUI::IdIndex::slotOf(Key id) const {
+std::size_t GUI::IdIndex::slotOf(Key id, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = idHash(id) & mask;
-    while (slots_[i].id && !sameId(*slots_[i].id, id)) i = (i + 1) & mask;
+    std::size_t i = hash & mask;
+    while (slots_[i].control && !(slots_[i].hash == hash && sameId(slots_[i].id, id))) i = (i + 1) & mask;
     return i;
-}
-
-Visible* GUI::IdIndex::find(std::wstring_view id) const {
-    if (slots_.empty()) return nullptr;
-    return slots_[slotOf(id)].control;
 }
 
 Visible* GUI::IdIndex::find(std::string_view id) const {
     if (slots_.empty()) return nullptr;
-    return slots_[slotOf(id)].control;
+    return slots_[slotOf(id, idHash(id))].control;
 }
 
-bool GUI::IdIndex::add(const std::wstring& id, Visible* control) {
+Visible* GUI::IdIndex::find(std::wstring_view id) const {
+    if (slots_.empty()) return nullptr;
+    return slots_[slotOf(id, idHash(id))].control;
+}
+
+bool GUI::IdIndex::add(std::string_view id, Visible* control) {
     // At most half full, so that runs stay short.
     if (2 * (count_ + 1) > slots_.size()) {
         std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
         old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.id) slots_[slotOf(std::wstring_view(*s.id))] = s;
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.control) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].control) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
     }
-    Slot& slot = slots_[slotOf(std::wstring_view(id))];
-    if (slot.id) return false;
-    slot = {&id, control};
+    const std::size_t hash = idHash(id);
+    Slot& slot = slots_[slotOf(id, hash)];
+    if (slot.control) return false;
+    slot = {id, control, hash};
     ++count_;
     return true;
 }
 
-void GUI::IdIndex::remove(std::wstring_view id) {
+void GUI::IdIndex::remove(std::string_view id) {
     if (slots_.empty()) return;
-    std::size_t hole = slotOf(id);
-    if (!slots_[hole].id) return;
+    std::size_t hole = slotOf(id, idHash(id));
+    if (!slots_[hole].control) return;
     // The ids after it in its run move up into the hole where they may, so
     // that a lookup never stops short of them.
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = (hole + 1) & mask; slots_[i].id; i = (i + 1) & mask) {
-        const std::size_t home = idHash(std::wstring_view(*slots_[i].id)) & mask;
+    for (std::size_t i = (hole + 1) & mask; slots_[i].control; i = (i + 1) & mask) {
+        const std::size_t home = slots_[i].hash & mask;
         if (((i - home) & mask) >= ((i - hole) & mask)) {
             slots_[hole] = slots_[i];
             hole = i;
@@ -649,14 +666,27 @@ void GUI::IdIndex::remove(std::wstring_view id) {
     --count_;
 }
 
-SmartPtr<Visible> GUI::findControl(const std::wstring& id) const { return SmartPtr<Visible>(ids_.find(std::wstring_view(id))); }
-
-SmartPtr<Visible> GUI::findControl(const std::string& id) const {
-    // Ids in plain letters are looked up as they are; others widened first.
-    const bool plain = std::all_of(id.begin(), id.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!plain) return findControl(widen(id));
-    return SmartPtr<Visible>(ids_.find(std::string_view(id)));
+Visible* GUI::findId(std::wstring_view id) const {
+    // A wide id in plain letters is compared as it is; any other as UTF-8.
+    // The ids are text, so one holding a value that is no character is none.
+    bool plain = true;
+    for (wchar_t w : id) {
+        const auto c = static_cast<std::uint32_t>(w);
+        if (c < 0x80) continue;
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return nullptr;
+        plain = false;
+    }
+    return plain ? ids_.find(id) : ids_.find(std::string_view(narrow(id)));
 }
+
+Visible* GUI::findId(std::string_view id) const {
+    // Other text is made well-formed first, as the ids are.
+    return plainLetters(id) ? ids_.find(id) : ids_.find(std::string_view(narrow(widen(id))));
+}
+
+SmartPtr<Visible> GUI::findControl(std::wstring_view id) const { return SmartPtr<Visible>(findId(id)); }
+
+SmartPtr<Visible> GUI::findControl(const std::string& id) const { return SmartPtr<Visible>(findId(std::string_view(id))); }
 
 std::vector<SmartPtr<Visible>> GUI::getControls() const {
     std::vector<SmartPtr<Visible>> out;

@@ -65,7 +65,7 @@ public:
     void addOverlayText(std::string_view xml, const std::wstring& sourceName);
 
     // The element with the id anywhere in the document, or null.
-    SmartPtr<Visible> findControl(const std::wstring& id) const;
+    SmartPtr<Visible> findControl(std::wstring_view id) const;
     SmartPtr<Visible> findControl(const std::string& id) const;
     SmartPtr<Visible> getRootElement() const { return root_; }
     // Every element, in document order.
@@ -130,32 +130,36 @@ private:
     std::vector<std::wstring> pages_;
     mutable std::vector<Visible*> order_;
     mutable bool orderStale_ = false;
-    // The document's ids, kept wide and looked up wide, or as UTF-8 text in
-    // plain letters (what most callers hold) without widening it first.
-    // Open addressing over a power-of-two table of the elements' own ids,
-    // which stay as they are while the elements are in the document: adding
-    // an id allocates nothing but the table.
+    // The document's ids as the elements keep them, well-formed UTF-8 in
+    // their pages' text, which stays while the elements are in the document.
+    // Open addressing over a power-of-two table: adding an id allocates
+    // nothing but the table.
     class IdIndex {
     public:
-        Visible* find(std::wstring_view id) const;
-        // `id` in plain letters only.
+        // `id` well-formed UTF-8.
         Visible* find(std::string_view id) const;
+        // `id` in plain letters only: compared as it is, without a copy.
+        Visible* find(std::wstring_view id) const;
         // False, and nothing added, when the id is there already.
-        bool add(const std::wstring& id, Visible* control);
-        void remove(std::wstring_view id);
+        bool add(std::string_view id, Visible* control);
+        void remove(std::string_view id);
 
     private:
         struct Slot {
-            const std::wstring* id = nullptr;
-            Visible* control = nullptr;
+            std::string_view id;
+            Visible* control = nullptr;  // null: the slot is free
+            std::size_t hash = 0;        // of the id
         };
         // The slot that holds the id, or the empty one where it would go.
         template <class Key>
-        std::size_t slotOf(Key id) const;
+        std::size_t slotOf(Key id, std::size_t hash) const;
         std::vector<Slot> slots_;
         std::size_t count_ = 0;
     };
     IdIndex ids_;
+    // The element with an id, wide or UTF-8, or null.
+    Visible* findId(std::wstring_view id) const;
+    Visible* findId(std::string_view id) const;
     std::vector<Visible*> extras_;
     bool dialog_ = false;
     bool shown_ = false;

@@ -2,6 +2,7 @@
 // Helpers shared by the stand-in's XUL sources; not part of the interface.
 #include <pugixml.hpp>
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,8 @@ struct Page {
     // Every element's attributes (names and values in `doc`), each
     // element's together and in the page's order.
     std::vector<std::pair<std::string_view, std::string_view>> attributes;
+    // Texts made well-formed from malformed ones of `doc`.
+    std::deque<std::string> mended;
 };
 
 inline std::string quote(const std::wstring& s) { return "'" + narrow(s) + "'"; }

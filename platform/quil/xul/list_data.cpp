@@ -1,6 +1,5 @@
 #include "quil/xul/list_data.h"
 
-#include <algorithm>
 #include <string>
 
 #include "quil/strings.h"
@@ -26,8 +25,9 @@ namespace {
 // Text as the item keeps it: well-formed UTF-8, so that it reads back as
 // widen() would give it.
 std::string wellFormed(std::string_view utf8) {
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? std::string(utf8) : narrow(widen(utf8));
+    unsigned char bits = 0;
+    for (char c : utf8) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80 ? std::string(utf8) : narrow(widen(utf8));
 }
 }  // namespace
 
