@@ -95,11 +95,10 @@ double seconds(Clock::time_point from, Clock::time_point to) {
 
 // The four operations. The host hands a tree of its own each time (the
 // conversion rewrites it): making and dropping that tree is the host's work
-// and not timed. The ticket, documents and texts made are dropped within
-// the timed part.
-double toTicket(const Job& job) {
+// and not timed, so the caller makes it and drops it. The ticket, documents
+// and texts made are dropped within the timed part.
+double toTicket(const Job& job, Quil::Properties& tree) {
     World& w = world();
-    Quil::Properties tree = job.settings;
     const Clock::time_point start = Clock::now();
     {
         Quil::SmartPtr<Quil::Dom::Node> ticket = w.plugin->ConvertToPrintTicket(tree, job.scope);
@@ -109,9 +108,8 @@ double toTicket(const Job& job) {
     return seconds(start, Clock::now());
 }
 
-double toSettings(const Job& job) {
+double toSettings(const Job& job, Quil::Properties& tree) {
     World& w = world();
-    Quil::Properties tree = job.settings;
     const Clock::time_point start = Clock::now();
     w.plugin->ConvertFromPrintTicket(Quil::Dom::parseDocument(job.ticket), tree);
     const double t = seconds(start, Clock::now());
@@ -149,13 +147,19 @@ void finish(benchmark::State& state, const Job& job) {
 
 void SettingsToTicketText(benchmark::State& state) {
     const Job& job = jobOf(state);
-    for (auto _ : state) state.SetIterationTime(toTicket(job));
+    for (auto _ : state) {
+        Quil::Properties tree = job.settings;
+        state.SetIterationTime(toTicket(job, tree));
+    }
     finish(state, job);
 }
 
 void TicketTextToSettings(benchmark::State& state) {
     const Job& job = jobOf(state);
-    for (auto _ : state) state.SetIterationTime(toSettings(job));
+    for (auto _ : state) {
+        Quil::Properties tree = job.settings;
+        state.SetIterationTime(toSettings(job, tree));
+    }
     finish(state, job);
 }
 
@@ -186,7 +190,12 @@ void RoundTrip(benchmark::State& state) {
     doc.load_buffer(job.ticket.data(), job.ticket.size());
     std::vector<double> times[4], ratios;
     for (auto _ : state) {
-        const double t[4] = {toTicket(job), toSettings(job), pugixmlParse(job), pugixmlSerialise(doc)};
+        // The host's trees are made before anything is timed and dropped
+        // after the floor: the floor follows no teardown of ours (glibc would
+        // make its first large allocation gather what that teardown freed).
+        Quil::Properties forTicket = job.settings, forSettings = job.settings;
+        const double t[4] = {toTicket(job, forTicket), toSettings(job, forSettings), pugixmlParse(job),
+                             pugixmlSerialise(doc)};
         for (int i = 0; i < 4; ++i) times[i].push_back(t[i]);
         ratios.push_back((t[0] + t[1]) / (t[2] + t[3]));
         state.SetIterationTime(t[0] + t[1]);
