@@ -137,14 +137,6 @@ std::string CollationFragment(const std::string& optionName) {
 
 Quil::SmartPtr<Quil::Dom::INode> FindChildByName(Quil::SmartPtr<Quil::Dom::INode> node, std::string name) {
     if (!node) return nullptr;
-    // A node looks through children not built yet without building them.
-    if (const auto* element = dynamic_cast<const Quil::Dom::Node*>(node.get()))
-        return element->findChildByAttribute("name", name);
-    const std::size_t count = node->getNumChildren();
-    for (std::size_t i = 0; i < count; ++i) {
-        Quil::SmartPtr<Quil::Dom::INode> child = node->getChild(i);
-        if (!child->isElement() || !child->containsAttribute("name")) continue;
-        if (child->getAttribute("name")->toString() == name) return child;
-    }
-    return nullptr;
+    // The node looks through children not built yet without building them.
+    return node->getChildByAttribute("name", name);
 }

@@ -97,6 +97,13 @@ TEST(DomChildren, LookingBuildsNoMoreThanTheLookNeeds) {
     EXPECT_EQ(root->builtChildCount(), 6u);
     EXPECT_FALSE(root->findChildByAttribute("n", "42"));
     EXPECT_EQ(made, 6);
+    // A reader that holds the interface looks the same way.
+    const Quil::Dom::INode& read = *root;
+    const SmartPtr<Quil::Dom::INode> seven = read.getChildByAttribute("n", "7");
+    EXPECT_EQ(root->builtChildCount(), 8u);
+    EXPECT_EQ(seven.get(), root->child(7));
+    EXPECT_FALSE(read.getChildByAttribute("n", "42"));
+    EXPECT_EQ(made, 8);
     // Anything else builds them all, each once.
     EXPECT_EQ(root->children().size(), 10u);
     EXPECT_FALSE(root->hasPendingChildren());

@@ -253,6 +253,10 @@ SmartPtr<Node> Node::findChildByAttribute(std::string_view attrName, std::string
     return nullptr;
 }
 
+SmartPtr<INode> Node::getChildByAttribute(std::string_view qualifiedName, std::string_view value) const {
+    return findChildByAttribute(qualifiedName, value);
+}
+
 void Node::checkInsertable(const Node* child) const {
     if (!child) throw DomError("cannot insert a null node into \"" + getQualifiedName() + "\"");
     if (type_ != NodeType::Element) throw DomError("a text node cannot have children");

@@ -145,6 +145,9 @@ public:
     virtual bool containsAttribute(std::string_view qualifiedName) const = 0;
     // The attribute; raises DomError when the element has none of that name.
     virtual SmartPtr<Attribute> getAttribute(std::string_view qualifiedName) const = 0;
+    // First child element holding the attribute qualifiedName with the text
+    // `value`; null when none. Only direct children.
+    virtual SmartPtr<INode> getChildByAttribute(std::string_view qualifiedName, std::string_view value) const = 0;
 
     // A text node's text; an element's text children joined (not deeper).
     virtual std::string getText() const = 0;
@@ -179,6 +182,8 @@ public:
     SmartPtr<INode> getParent() const override;
     bool containsAttribute(std::string_view qualifiedName) const override;
     SmartPtr<Attribute> getAttribute(std::string_view qualifiedName) const override;
+    // As findChildByAttribute.
+    SmartPtr<INode> getChildByAttribute(std::string_view qualifiedName, std::string_view value) const override;
     std::string getText() const override;
 
     // Typed access without a cast; no references are taken.
