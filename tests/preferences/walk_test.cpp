@@ -222,6 +222,9 @@ TEST_P(PutBack, ASessionPutBackWalksOnAsANewOne) {
     SeededSource first(c.before);
     ASSERT_EQ(walkOn(used, first, 40, [](std::size_t step) { return "step " + std::to_string(step); }), "");
     if (!used.reset()) GTEST_SKIP() << "this walk leaves the session where it cannot be put back";
+    // Nothing the walk asked of the stand-ins stays on record.
+    EXPECT_TRUE(Quil::StandIn::calls().empty());
+    EXPECT_TRUE(BypassSettingsRequests().empty());
     EXPECT_EQ(controlDisagreements(used), std::vector<std::string>());
     EXPECT_EQ(stepsOf(used, c.after, 40), expected);
 }

@@ -36,6 +36,7 @@
 #include "sdk/events.h"
 #include "sdk/model.h"
 #include "sdk/pt_plugin.h"
+#include "sdk/stand_in.h"
 #include "sdk/ui_host.h"
 #include "sdk/ui_plugin.h"
 #include "support/same_settings.h"
@@ -142,6 +143,7 @@ struct Session {
     }
     void clearRecords() {
         Quil::StandIn::clearCalls();
+        ClearBypassSettingsRequests();
         host->clearTransitionLog();
         host->clearScopeRecords();
         toolkit->clearShown();
