@@ -234,15 +234,15 @@ private:
         return nullptr;
     }
     const std::string& resolve(std::string_view prefix, bool element) {
-        static const std::string& xml = detail::internNamespace(kXmlNamespace);
         if (!namespaces) return none();
         // An unprefixed attribute belongs to no namespace.
         if (prefix.empty() && !element) return none();
         // Most names of a document share a handful of prefixes: the last few
         // answers are kept while the bindings stay as they are.
         for (const Resolved& r : recent_) {
-            if (r.ns && r.generation == generation_ && r.prefix == prefix) return *r.ns;
+            if (r.ns && r.generation == generation_ && sameShort(r.prefix, prefix)) return *r.ns;
         }
+        static const std::string& xml = detail::internNamespace(kXmlNamespace);
         const std::string* ns;
         if (prefix == "xml") ns = &xml;
         else if (const std::string* b = bound(prefix)) ns = b;
@@ -251,6 +251,13 @@ private:
         recent_[nextRecent_] = {prefix, ns, generation_};
         nextRecent_ = (nextRecent_ + 1) % recent_.size();
         return *ns;
+    }
+    // Prefixes are a few bytes long: compared in place, not by a library call.
+    static bool sameShort(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
     }
     static const std::string& none() {
         static const std::string empty;
