@@ -243,6 +243,22 @@ inline bool isOn(const BoundBox& b, const std::string& option) {
     return b.on ? option == b.on : option != b.off;
 }
 
+// An id as the GUI looks it up, widened once (the checks run after every
+// step of every walk).
+inline const std::wstring& wideId(const char* id) {
+    static std::map<const char*, std::wstring> ids;
+    auto it = ids.find(id);
+    if (it == ids.end()) it = ids.emplace(id, Quil::widen(id)).first;
+    return it->second;
+}
+
+// The index of the first item whose value is this UTF-8 text, or npos.
+inline std::size_t indexOfValue(Quil::XUL::DefaultListData& items, const std::string& value) {
+    for (std::size_t i = 0; i < items.getCount(); ++i)
+        if (items.getItem(i).hasValue(value)) return i;
+    return Quil::XUL::DefaultListData::npos;
+}
+
 // What the controls show and the model holds, feature by feature, where they
 // differ; empty when they agree. The permissions (which items and boxes are
 // offered) are compared too unless `permissions` is false.
@@ -250,19 +266,23 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
     using namespace Quil::XUL;
     std::vector<std::string> out;
     const Model& m = s.model();
-    auto option = [&](const std::string& f) { return m.GetOption(f).text(); };
+    auto option = [&](const std::string& f) -> const std::string& {
+        static const std::string none;
+        const Quil::Property* p = m.GetSettings().find(f);
+        return p ? p->text() : none;
+    };
 
     for (const char* id : boundLists()) {
         const Model::Feature* feature = m.findFeature(id);
-        Quil::SmartPtr<Visible> control = s.find<Visible>(Quil::widen(id));
+        Quil::SmartPtr<Visible> control = s.find<Visible>(wideId(id));
         if (!feature || !control || !control->isVisible()) continue;
         Quil::SmartPtr<ListData> data;
         if (Quil::SmartPtr<ComboBox> combo{control}) data = combo->getData();
         if (Quil::SmartPtr<ListBox> list{control}) data = list->getData();
         Quil::SmartPtr<DefaultListData> items{data};
         if (!items) continue;
-        const std::string current = option(id);
-        const std::size_t at = items->indexOf(Quil::widen(current));
+        const std::string& current = option(id);
+        const std::size_t at = indexOfValue(*items, current);
         // A custom paper shows as its own entry; a value the list does not
         // hold leaves nothing to compare.
         if (at != DefaultListData::npos && items->getSelectedIndex() != at) {
@@ -271,18 +291,19 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
                           (selected ? Quil::narrow(selected->getValue()) : std::string("(nothing)")) + "\"");
         }
         for (std::size_t i = 0; permissions && i < items->getCount(); ++i) {
-            auto& item = dynamic_cast<DefaultListItem&>(items->getItem(i));
-            const std::string value = Quil::narrow(item.getValue());
-            if (std::find(feature->options.begin(), feature->options.end(), value) == feature->options.end()) continue;
-            if (item.getState() == ItemNormal && !m.IsOptionEnabled(id, Quil::Property(value)))
-                out.push_back(std::string(id) + ": \"" + value + "\" is forbidden but offered");
+            DefaultListItem& item = items->getItem(i);
+            if (item.getState() != ItemNormal) continue;
+            auto value = std::find_if(feature->options.begin(), feature->options.end(),
+                                      [&](const std::string& o) { return item.hasValue(o); });
+            if (value != feature->options.end() && !m.IsOptionEnabled(id, Quil::Property(*value)))
+                out.push_back(std::string(id) + ": \"" + *value + "\" is forbidden but offered");
         }
     }
 
     for (const BoundBox& b : boundBoxes()) {
-        Quil::SmartPtr<Toggle> box = s.find<Toggle>(Quil::widen(b.id));
+        Quil::SmartPtr<Toggle> box = s.find<Toggle>(wideId(b.id));
         if (!box || !box->isVisible() || !m.findFeature(b.feature)) continue;
-        const std::string current = option(b.feature);
+        const std::string& current = option(b.feature);
         if (box->isChecked() != isOn(b, current))
             out.push_back(std::string(b.id) + ": " + (box->isChecked() ? "checked" : "unchecked") + " while \"" +
                           b.feature + "\" is \"" + current + "\"");
@@ -293,7 +314,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
     }
 
     for (const char* radio : {"Portrait", "Landscape"}) {
-        Quil::SmartPtr<Toggle> box = s.find<Toggle>(Quil::widen(radio));
+        Quil::SmartPtr<Toggle> box = s.find<Toggle>(wideId(radio));
         if (!box) continue;
         if (box->isChecked() != (option("Orientation") == radio))
             out.push_back(std::string(radio) + ": " + (box->isChecked() ? "checked" : "unchecked") +
@@ -305,9 +326,9 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
         {"ePTKWJobAuthentication_NickName", "NickName"},
     };
     for (const auto& [id, feature] : texts) {
-        Quil::SmartPtr<TextBox> box = s.find<TextBox>(Quil::widen(id));
+        Quil::SmartPtr<TextBox> box = s.find<TextBox>(wideId(id));
         if (!box || !box->isVisible()) continue;
-        const std::string current = option(feature);
+        const std::string& current = option(feature);
         if (current == "????") continue;  // none chosen yet
         if (Quil::narrow(box->getValue()) != current)
             out.push_back(std::string(id) + ": shows \"" + Quil::narrow(box->getValue()) + "\" while \"" + feature +
