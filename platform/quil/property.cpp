@@ -48,6 +48,7 @@ Property::Property(const Property& other) : text_(other.text_) {
 Property::Property(Property&& other) noexcept
     : text_(std::move(other.text_)), children_(std::move(other.children_)), index_(std::move(other.index_)) {
     other.children_.clear();
+    other.index_.clear();
 }
 
 Property::~Property() = default;
@@ -66,32 +67,72 @@ Property& Property::operator=(Property&& other) noexcept {
         children_ = std::move(other.children_);
         index_ = std::move(other.index_);
         other.children_.clear();
+        other.index_.clear();
     }
     return *this;
 }
 
+void Property::indexEntry(Entry& e, std::size_t hash) {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = hash & mask;
+    while (index_[i].entry) i = (i + 1) & mask;
+    index_[i] = {hash, &e};
+}
+
+// Fills the index anew from the children, in their order (so that of two
+// equal keys the first is found, as a scan finds it); a table of the size
+// it needs is reused.
 void Property::rebuildIndex() {
-    auto idx = std::make_unique<std::unordered_map<std::string_view, Entry*>>();
-    idx->reserve(children_.size() * 2);
-    for (const auto& e : children_) idx->emplace(e->key, e.get());
-    index_ = std::move(idx);
+    std::size_t slots = 32;
+    while (slots < children_.size() * 2) slots *= 2;
+    if (index_.size() == slots) {
+        std::fill(index_.begin(), index_.end(), IndexSlot{});
+    } else {
+        index_.assign(slots, IndexSlot{});
+    }
+    for (const auto& e : children_) indexEntry(*e, std::hash<std::string_view>{}(e->key));
+}
+
+std::size_t Property::slotOf(std::string_view key) const {
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t i = hash & mask; index_[i].entry; i = (i + 1) & mask)
+        if (index_[i].hash == hash && index_[i].entry->key == key) return i;
+    return index_.size();
+}
+
+// Frees a slot and moves up the entries after it that probing would no
+// longer reach (backward-shift deletion: no markers left behind).
+void Property::unindex(std::size_t slot) {
+    const std::size_t mask = index_.size() - 1;
+    index_[slot] = {};
+    for (std::size_t j = (slot + 1) & mask; index_[j].entry; j = (j + 1) & mask) {
+        const std::size_t home = index_[j].hash & mask;
+        // The entry stays where its home lies cyclically after the freed
+        // slot and up to its own.
+        const bool stays = slot < j ? (home > slot && home <= j) : (home > slot || home <= j);
+        if (stays) continue;
+        index_[slot] = index_[j];
+        index_[j] = {};
+        slot = j;
+    }
 }
 
 Property::Entry& Property::append(std::string_view key) {
     children_.push_back(std::make_unique<Entry>(std::string(key)));
     Entry& e = *children_.back();
-    if (index_) {
-        index_->emplace(e.key, &e);
-    } else if (children_.size() > kIndexThreshold) {
+    if (!index_.empty() && children_.size() * 2 <= index_.size()) {
+        indexEntry(e, std::hash<std::string_view>{}(e.key));
+    } else if (!index_.empty() || children_.size() > kIndexThreshold) {
         rebuildIndex();
     }
     return e;
 }
 
 const Property* Property::find(std::string_view key) const {
-    if (index_) {
-        auto it = index_->find(key);
-        return it == index_->end() ? nullptr : &it->second->value;
+    if (!index_.empty()) {
+        const std::size_t slot = slotOf(key);
+        return slot < index_.size() ? &index_[slot].entry->value : nullptr;
     }
     for (const auto& e : children_)
         if (e->key == key) return &e->value;
@@ -109,25 +150,25 @@ Property& Property::operator[](std::string_view key) {
 
 bool Property::remove(std::string_view key) {
     auto it = children_.end();
-    if (index_) {
+    if (!index_.empty()) {
         // The index finds the entry; its place is found by address.
-        const auto found = index_->find(key);
-        if (found == index_->end()) return false;
-        const Entry* entry = found->second;
+        const std::size_t slot = slotOf(key);
+        if (slot == index_.size()) return false;
+        const Entry* entry = index_[slot].entry;
         it = std::find_if(children_.begin(), children_.end(), [&](const auto& e) { return e.get() == entry; });
+        unindex(slot);
     } else {
         it = std::find_if(children_.begin(), children_.end(), [&](const auto& e) { return e->key == key; });
     }
     if (it == children_.end()) return false;
-    if (index_) index_->erase((*it)->key);
     children_.erase(it);
-    if (index_ && children_.size() <= kIndexThreshold / 2) index_.reset();
+    if (!index_.empty() && children_.size() <= kIndexThreshold / 2) index_ = {};
     return true;
 }
 
 void Property::clearChildren() {
     children_.clear();
-    index_.reset();
+    index_ = {};
 }
 
 std::wstring Property::wtext() const { return widen(text_); }

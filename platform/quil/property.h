@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "quil/base.h"
@@ -160,7 +159,19 @@ private:
 
     std::string text_;
     std::vector<std::unique_ptr<Entry>> children_;
-    std::unique_ptr<std::unordered_map<std::string_view, Entry*>> index_;
+    // The children by key once there are many (empty before): a table of
+    // a power of two slots, at most half of them used, probed in turn from
+    // the key's hash. One block for the whole index keeps a copy of a large
+    // tree from allocating once more per child.
+    struct IndexSlot {
+        std::size_t hash = 0;
+        Entry* entry = nullptr;  // null: a free slot
+    };
+    std::vector<IndexSlot> index_;
+    void indexEntry(Entry& e, std::size_t hash);
+    // The slot of the key's entry, or the table's size when it has none.
+    std::size_t slotOf(std::string_view key) const;
+    void unindex(std::size_t slot);
     int locks_ = 0;
 };
 

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <map>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "support/test_cases.h"
 
 namespace {
 
@@ -96,6 +102,70 @@ TEST(Property, ManyChildrenStayFindableAcrossRemovals) {
     p["again"] = 1;
     EXPECT_TRUE(p.exists("again"));
 }
+
+// Children added and taken out in many orders, the tree checked against a
+// plain map after every step: every key present is found with its value,
+// every key taken out is gone, also when many keys share a stretch of the
+// index and one in the middle of it goes.
+struct ChurnCase {
+    const char* name;
+    int keys;
+    int order;  // 0: in order, 1: backwards, 2: every third first, 3: shuffled
+};
+CASE_PRINTS_ITS_NAME(ChurnCase)
+
+using Churn = ::testing::TestWithParam<ChurnCase>;
+
+TEST_P(Churn, EveryKeyIsFoundUntilItIsTakenOut) {
+    const ChurnCase& c = GetParam();
+    Property p;
+    std::map<std::string, int> expected;
+    std::vector<std::string> keys;
+    for (int i = 0; i < c.keys; ++i) keys.push_back(i % 2 ? "key" + std::to_string(i) : std::to_string(i * 7919));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        p[keys[i]] = static_cast<int>(i);
+        expected[keys[i]] = static_cast<int>(i);
+    }
+    std::vector<std::string> out = keys;
+    if (c.order == 1) std::reverse(out.begin(), out.end());
+    if (c.order == 2) std::stable_partition(out.begin(), out.end(), [&](const std::string& k) { return expected[k] % 3 == 0; });
+    if (c.order == 3) std::shuffle(out.begin(), out.end(), std::mt19937(42));
+    auto agrees = [&] {
+        if (p.size() != expected.size()) return ::testing::AssertionFailure() << "size " << p.size();
+        for (const std::string& k : keys) {
+            const Property* found = p.find(k);
+            const auto it = expected.find(k);
+            if ((found != nullptr) != (it != expected.end()) || (found && found->toInt() != it->second))
+                return ::testing::AssertionFailure() << "key " << k << (found ? " found" : " not found");
+        }
+        return ::testing::AssertionSuccess();
+    };
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        ASSERT_TRUE(p.remove(out[n])) << out[n];
+        expected.erase(out[n]);
+        ASSERT_FALSE(p.remove(out[n])) << out[n];
+        ASSERT_TRUE(agrees()) << "after taking out " << n + 1;
+        // Now and then a key comes back, at the end.
+        if (n % 5 == 0) {
+            p[out[n]] = -1;
+            expected[out[n]] = -1;
+            ASSERT_TRUE(agrees()) << "after putting back " << out[n];
+            ASSERT_TRUE(p.remove(out[n]));
+            expected.erase(out[n]);
+        }
+    }
+    // A copy of a large tree finds what the tree finds.
+    for (std::size_t i = 0; i < keys.size(); ++i) p[keys[i]] = static_cast<int>(i) + 1;
+    const Property copy = p;
+    for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(copy.find(keys[i])->toInt(), static_cast<int>(i) + 1);
+}
+
+const ChurnCase kChurnCases[] = {
+    {"13 in order", 13, 0},      {"13 shuffled", 13, 3},       {"64 backwards", 64, 1},
+    {"64 every third first", 64, 2}, {"1000 in order", 1000, 0}, {"1000 backwards", 1000, 1},
+    {"1000 every third first", 1000, 2}, {"1000 shuffled", 1000, 3},
+};
+INSTANTIATE_TEST_SUITE_P(Orders, Churn, ::testing::ValuesIn(kChurnCases), CaseName<ChurnCase>);
 
 TEST(Property, ComparesText) {
     EXPECT_EQ(Property(1), Property("1"));
