@@ -146,7 +146,8 @@ public:
     // The attribute; raises DomError when the element has none of that name.
     virtual SmartPtr<Attribute> getAttribute(std::string_view qualifiedName) const = 0;
     // First child element holding the attribute qualifiedName with the text
-    // `value`; null when none. Only direct children.
+    // `value` (an attribute it has; a value element's presented "value" is
+    // not one); null when none. Only direct children.
     virtual SmartPtr<INode> getChildByAttribute(std::string_view qualifiedName, std::string_view value) const = 0;
 
     // A text node's text; an element's text children joined (not deeper).
