@@ -208,7 +208,7 @@ bool Model::IsOptionEnabled(const std::string& feature, const Quil::Property& op
     const Feature* f = findFeature(feature);
     if (!f) return false;
     if (!f->isList) return true;
-    auto it = ruledIndex_.find({feature, option.text()});
+    auto it = ruledIndex_.find(std::pair<std::string_view, std::string_view>(feature, option.text()));
     if (it != ruledIndex_.end()) return !forbidden(ruled_[it->second]);
     return hasOption(*f, option.text());
 }

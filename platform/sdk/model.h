@@ -191,7 +191,17 @@ private:
     std::unordered_map<std::string, std::size_t> featureIndex_;
     std::unordered_map<std::string, std::size_t> descriptionIndex_;
     std::vector<RuledOption> ruled_;
-    std::map<std::pair<std::string, std::string>, std::size_t> ruledIndex_;
+    // By feature, then option; looked up by views of the two, without
+    // copying them (the permissions are asked for item by item).
+    struct FeatureOptionLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const int byFeature = std::string_view(a.first).compare(b.first);
+            return byFeature != 0 ? byFeature < 0 : std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    std::map<std::pair<std::string, std::string>, std::size_t, FeatureOptionLess> ruledIndex_;
     // The ruled options (indexes into ruled_) whose rules name each feature.
     std::unordered_map<std::string, std::vector<std::size_t>> ruledBy_;
     // The ruled options to look at in the next announcement, in order.

@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -266,7 +267,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
     using namespace Quil::XUL;
     std::vector<std::string> out;
     const Model& m = s.model();
-    auto option = [&](const std::string& f) -> const std::string& {
+    auto option = [&](std::string_view f) -> const std::string& {
         static const std::string none;
         const Quil::Property* p = m.GetSettings().find(f);
         return p ? p->text() : none;
@@ -295,7 +296,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
             if (item.getState() != ItemNormal) continue;
             auto value = std::find_if(feature->options.begin(), feature->options.end(),
                                       [&](const std::string& o) { return item.hasValue(o); });
-            if (value != feature->options.end() && !m.IsOptionEnabled(id, Quil::Property(*value)))
+            if (value != feature->options.end() && !m.IsOptionEnabled(feature->name, Quil::Property(*value)))
                 out.push_back(std::string(id) + ": \"" + *value + "\" is forbidden but offered");
         }
     }
