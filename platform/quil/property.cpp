@@ -16,6 +16,8 @@ namespace {
 // hash index serves the lookups.
 constexpr std::size_t kIndexThreshold = 12;
 
+std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
 }  // namespace
 
 Property::Property() = default;
@@ -90,11 +92,11 @@ void Property::rebuildIndex() {
     } else {
         index_.assign(slots, IndexSlot{});
     }
-    for (const auto& e : children_) indexEntry(*e, std::hash<std::string_view>{}(e->key));
+    for (const auto& e : children_) indexEntry(*e, hashOf(e->key));
 }
 
 std::size_t Property::slotOf(std::string_view key) const {
-    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const std::size_t hash = hashOf(key);
     const std::size_t mask = index_.size() - 1;
     for (std::size_t i = hash & mask; index_[i].entry; i = (i + 1) & mask)
         if (index_[i].hash == hash && index_[i].entry->key == key) return i;
@@ -122,7 +124,7 @@ Property::Entry& Property::append(std::string_view key) {
     children_.push_back(std::make_unique<Entry>(std::string(key)));
     Entry& e = *children_.back();
     if (!index_.empty() && children_.size() * 2 <= index_.size()) {
-        indexEntry(e, std::hash<std::string_view>{}(e.key));
+        indexEntry(e, hashOf(e.key));
     } else if (!index_.empty() || children_.size() > kIndexThreshold) {
         rebuildIndex();
     }

@@ -198,7 +198,12 @@ struct Session {
     PTPlugin& ticketPlugin() const { return dynamic_cast<PTPlugin&>(*plugins.front()); }
 
     template <class T>
-    Quil::SmartPtr<T> find(const std::wstring& id) const {
+    Quil::SmartPtr<T> find(std::wstring_view id) const {
+        return gui ? Quil::SmartPtr<T>(gui->findControl(id)) : Quil::SmartPtr<T>();
+    }
+    // By the id as the page writes it (UTF-8).
+    template <class T>
+    Quil::SmartPtr<T> find(std::string_view id) const {
         return gui ? Quil::SmartPtr<T>(gui->findControl(id)) : Quil::SmartPtr<T>();
     }
 };
@@ -244,22 +249,6 @@ inline bool isOn(const BoundBox& b, const std::string& option) {
     return b.on ? option == b.on : option != b.off;
 }
 
-// An id as the GUI looks it up, widened once (the checks run after every
-// step of every walk).
-inline const std::wstring& wideId(const char* id) {
-    static std::map<const char*, std::wstring> ids;
-    auto it = ids.find(id);
-    if (it == ids.end()) it = ids.emplace(id, Quil::widen(id)).first;
-    return it->second;
-}
-
-// The index of the first item whose value is this UTF-8 text, or npos.
-inline std::size_t indexOfValue(Quil::XUL::DefaultListData& items, const std::string& value) {
-    for (std::size_t i = 0; i < items.getCount(); ++i)
-        if (items.getItem(i).hasValue(value)) return i;
-    return Quil::XUL::DefaultListData::npos;
-}
-
 // What the controls show and the model holds, feature by feature, where they
 // differ; empty when they agree. The permissions (which items and boxes are
 // offered) are compared too unless `permissions` is false.
@@ -275,7 +264,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
 
     for (const char* id : boundLists()) {
         const Model::Feature* feature = m.findFeature(id);
-        Quil::SmartPtr<Visible> control = s.find<Visible>(wideId(id));
+        Quil::SmartPtr<Visible> control = s.find<Visible>(id);
         if (!feature || !control || !control->isVisible()) continue;
         Quil::SmartPtr<ListData> data;
         if (Quil::SmartPtr<ComboBox> combo{control}) data = combo->getData();
@@ -283,7 +272,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
         Quil::SmartPtr<DefaultListData> items{data};
         if (!items) continue;
         const std::string& current = option(id);
-        const std::size_t at = indexOfValue(*items, current);
+        const std::size_t at = items->indexOf(current);
         // A custom paper shows as its own entry; a value the list does not
         // hold leaves nothing to compare.
         if (at != DefaultListData::npos && items->getSelectedIndex() != at) {
@@ -302,7 +291,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
     }
 
     for (const BoundBox& b : boundBoxes()) {
-        Quil::SmartPtr<Toggle> box = s.find<Toggle>(wideId(b.id));
+        Quil::SmartPtr<Toggle> box = s.find<Toggle>(b.id);
         if (!box || !box->isVisible() || !m.findFeature(b.feature)) continue;
         const std::string& current = option(b.feature);
         if (box->isChecked() != isOn(b, current))
@@ -315,7 +304,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
     }
 
     for (const char* radio : {"Portrait", "Landscape"}) {
-        Quil::SmartPtr<Toggle> box = s.find<Toggle>(wideId(radio));
+        Quil::SmartPtr<Toggle> box = s.find<Toggle>(radio);
         if (!box) continue;
         if (box->isChecked() != (option("Orientation") == radio))
             out.push_back(std::string(radio) + ": " + (box->isChecked() ? "checked" : "unchecked") +
@@ -327,7 +316,7 @@ inline std::vector<std::string> controlDisagreements(const Session& s, bool perm
         {"ePTKWJobAuthentication_NickName", "NickName"},
     };
     for (const auto& [id, feature] : texts) {
-        Quil::SmartPtr<TextBox> box = s.find<TextBox>(wideId(id));
+        Quil::SmartPtr<TextBox> box = s.find<TextBox>(id);
         if (!box || !box->isVisible()) continue;
         const std::string& current = option(feature);
         if (current == "????") continue;  // none chosen yet

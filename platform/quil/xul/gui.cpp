@@ -686,7 +686,7 @@ Visible* GUI::findId(std::string_view id) const {
 
 SmartPtr<Visible> GUI::findControl(std::wstring_view id) const { return SmartPtr<Visible>(findId(id)); }
 
-SmartPtr<Visible> GUI::findControl(const std::string& id) const { return SmartPtr<Visible>(findId(std::string_view(id))); }
+SmartPtr<Visible> GUI::findControl(std::string_view id) const { return SmartPtr<Visible>(findId(id)); }
 
 std::vector<SmartPtr<Visible>> GUI::getControls() const {
     std::vector<SmartPtr<Visible>> out;

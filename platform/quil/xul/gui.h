@@ -66,7 +66,7 @@ public:
 
     // The element with the id anywhere in the document, or null.
     SmartPtr<Visible> findControl(std::wstring_view id) const;
-    SmartPtr<Visible> findControl(const std::string& id) const;
+    SmartPtr<Visible> findControl(std::string_view id) const;
     SmartPtr<Visible> getRootElement() const { return root_; }
     // Every element, in document order.
     std::vector<SmartPtr<Visible>> getControls() const;

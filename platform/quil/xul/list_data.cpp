@@ -100,8 +100,9 @@ SmartPtr<DefaultListItem> DefaultListData::itemAt(std::size_t index) const {
     return index < items_.size() ? items_[index] : SmartPtr<DefaultListItem>();
 }
 
-std::size_t DefaultListData::indexOf(const std::wstring& value) const {
-    const std::string utf8 = narrow(value);
+std::size_t DefaultListData::indexOf(const std::wstring& value) const { return indexOf(std::string_view(narrow(value))); }
+
+std::size_t DefaultListData::indexOf(std::string_view utf8) const {
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (items_[i]->hasValue(utf8)) return i;
     return npos;

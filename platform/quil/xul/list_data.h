@@ -170,6 +170,7 @@ public:
     SmartPtr<DefaultListItem> itemAt(std::size_t index) const;
     // The index of the first item with the value, or npos.
     std::size_t indexOf(const std::wstring& value) const;
+    std::size_t indexOf(std::string_view utf8) const;
     bool contains(const std::wstring& value) const { return indexOf(value) != npos; }
 
     void pushBack(SmartPtr<DefaultListItem> item);
