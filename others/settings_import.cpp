@@ -152,6 +152,11 @@ void OthersPlugin::ImportSettingsArchive(Quil::XUL::SubDialogEventArg&) {
             const std::string papers = archive.read(kPapersFile, kMaxPapersBytes);
             (void)PapersWithinLimits(host, papers.data(), papers.size());
         }
+        // "papers.hex" is the paper list, a file: entries under that name
+        // would leave a folder in its place, spoiling every later import.
+        const std::string papersFolder = std::string(kPapersFile) + "/";
+        for (const std::string& entry : archive.entries())
+            if (entry.starts_with(papersFolder)) throw Quil::Exception("Invalid import file");
         undo.emplace(userFolder, archive.entries(), Quil::PrinterKey(Quil::widen(configText("quillnest.printer.name"))));
         // "papers.hex" is there only while an export or an import runs: one
         // left from elsewhere is not this archive's list.

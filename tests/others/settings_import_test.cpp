@@ -279,6 +279,47 @@ std::vector<HalfCase> halfCases() {
 INSTANTIATE_TEST_SUITE_P(Steps, ImportHalfway, ::testing::ValuesIn(halfCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// "papers.hex" names the paper list, a file: an archive that makes it a
+// folder (entries under it) is damaged and refused before anything moves in,
+// for a folder of that name would stay and spoil every later import.
+struct PapersFolderCase {
+    const char* name;
+    std::vector<zip_test::ZipEntry> entries;  // besides a sound settings file
+};
+CASE_PRINTS_ITS_NAME(PapersFolderCase)
+
+struct PapersAsAFolder : SettingsImport, ::testing::WithParamInterface<PapersFolderCase> {};
+
+TEST_P(PapersAsAFolder, IsRefusedAndLeavesTheFolderAsItWas) {
+    attachTab();
+    set("NickName", "Mine");
+    put(user / "zCtabpaper.xml", "mine");
+    Quil::Properties settings;
+    settings["NickName"] = "Imported";
+    std::vector<zip_test::ZipEntry> entries = {{"zCconf_export.xml", Quil::Services::writePropertiesXml(settings)}};
+    entries.insert(entries.end(), GetParam().entries.begin(), GetParam().entries.end());
+    zip_test::writeZip(at("a.cfp"), entries);
+    importFrom(at("a.cfp"));
+    EXPECT_EQ(messages(), (std::vector<std::wstring>{kUnexpected}));
+    EXPECT_EQ(option("NickName"), "Mine");
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(user)) left.push_back(e.path().lexically_relative(user));
+    EXPECT_EQ(left, (std::vector<std::string>{"zCtabpaper.xml"}));
+
+    toolkit->clearShown();
+    writeArchive(at("b.cfp"), "Imported", {{L"New", 120000, 180000}});
+    importFrom(at("b.cfp"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(option("NickName"), "Imported");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PapersAsAFolder,
+    ::testing::Values(PapersFolderCase{"AFileUnderIt", {{"papers.hex/inside.txt", "x"}}},
+                      PapersFolderCase{"AFolderUnderIt", {{"papers.hex/rpt/", "", 040755}}},
+                      PapersFolderCase{"ItselfAFolder", {{"papers.hex/", "", 040755}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SettingsImport, ImportedPapersMeetTheModelsLimits) {
     attachTab();
     writeArchive(at("a.cfp"), "Imported",
