@@ -5,6 +5,7 @@
 #include "basic/basic_plugin.h"
 #include "quil/dom/parser.h"
 #include "quil/exception.h"
+#include "quil/number_text.h"
 #include "quil/xul/toolkit.h"
 
 namespace {
@@ -23,21 +24,17 @@ std::string attributeText(const INode& node, const char* name) {
 // driver knows (A0, 1189 mm).
 constexpr long long kMostMargin = 1189000;
 
-// Whether a margin text, read as a number is read (blanks, a sign, digits),
-// is one that a sheet can have. A text without a number passes: it reads 0.
+// Whether a margin text, read by the rule every number is read by (the one
+// the margin's value is read by later), is one that a sheet can have. A text
+// without a number passes: it reads 0.
 bool marginFits(const std::string& text) {
-    std::size_t i = text.find_first_not_of(" \t\r\n");
-    if (i == std::string::npos) return true;
-    const bool negative = text[i] == '-';
-    if (text[i] == '+' || text[i] == '-') ++i;
     long long value = 0;
-    bool digits = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digits = true;
-        value = value * 10 + (text[i] - '0');
-        if (value > kMostMargin) return false;
+    switch (Quil::ReadInteger(text, value)) {
+        case Quil::NumberRead::None: return true;
+        case Quil::NumberRead::OutOfRange: return false;
+        case Quil::NumberRead::Read: break;
     }
-    return !digits || !negative || value == 0;
+    return value >= 0 && value <= kMostMargin;
 }
 
 }  // namespace

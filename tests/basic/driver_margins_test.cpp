@@ -255,6 +255,14 @@ const MissingCase kMissingCases[] = {
      {4.2f, 4.2f, 4.2f, 4.2f}},
     {"just past the widest", R"(<DriverMargin PaperSize="A4" left="1189001" right="1" top="1" bottom="1"/>)",
      {4.2f, 4.2f, 4.2f, 4.2f}},
+    // Every blank a number may start with, as the margin is read.
+    {"past any sheet after a vertical tab",
+     "<DriverMargin PaperSize=\"A4\" left=\"1\" right=\"1\" top=\"\v\v1439568265\" bottom=\"1\"/>",
+     {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"negative after a form feed", "<DriverMargin PaperSize=\"A4\" left=\"\f-5000\" right=\"1\" top=\"1\" bottom=\"1\"/>",
+     {4.2f, 4.2f, 4.2f, 4.2f}},
+    {"a sheet's margin after a vertical tab",
+     "<DriverMargin PaperSize=\"A4\" left=\"\v5000\" right=\"1000\" top=\"1000\" bottom=\"1000\"/>", {5, 1, 1, 1}},
 };
 
 using DriverMarginsMissing = WithCases<DriverMargins, MissingCase>;
