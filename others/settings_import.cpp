@@ -154,10 +154,11 @@ void OthersPlugin::ImportSettingsArchive(Quil::XUL::SubDialogEventArg&) {
         }
         // "papers.hex" is the paper list, a file: entries under that name
         // would leave a folder in its place, spoiling every later import.
+        const std::vector<std::string> entries = archive.entries();
         const std::string papersFolder = std::string(kPapersFile) + "/";
-        for (const std::string& entry : archive.entries())
+        for (const std::string& entry : entries)
             if (entry.starts_with(papersFolder)) throw Quil::Exception("Invalid import file");
-        undo.emplace(userFolder, archive.entries(), Quil::PrinterKey(Quil::widen(configText("quillnest.printer.name"))));
+        undo.emplace(userFolder, entries, Quil::PrinterKey(Quil::widen(configText("quillnest.printer.name"))));
         // "papers.hex" is there only while an export or an import runs: one
         // left from elsewhere is not this archive's list.
         if (const Quil::File stale = userFolder / kPapersFile; !archive.exists(std::string_view(kPapersFile)))

@@ -45,6 +45,13 @@ struct SettingsImport : SettingsArchiveFixture {
         entries.push_back({"papers.hex", papersHex(toolkit, std::move(papers))});
         zip_test::writeZip(path, entries);
     }
+    // Every file and folder under the user folder, relative to it, sorted.
+    std::vector<std::string> userFolderListing() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(user)) out.push_back(e.path().lexically_relative(user));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     bool confirmationShown() const {
         for (const auto& r : toolkit->getShown())
             if (r.kind == XUL::ShownRecord::Dialog && r.address == kConfirmImportPage) return true;
@@ -245,9 +252,7 @@ TEST_P(ImportHalfway, LeavesEverythingAsItWas) {
     EXPECT_EQ(messages(), (std::vector<std::wstring>{kUnexpected}));
     EXPECT_EQ(option("NickName"), "Mine");
     EXPECT_EQ(Quil::StandIn::printerForms(L"P1"), (std::vector<PrinterForm>{{L"Kept", 100000, 150000}}));
-    std::vector<std::string> left;
-    for (const auto& e : fs::recursive_directory_iterator(user)) left.push_back(e.path().lexically_relative(user));
-    EXPECT_EQ(left, (std::vector<std::string>{"zCtabpaper.xml"}));
+    EXPECT_EQ(userFolderListing(), (std::vector<std::string>{"zCtabpaper.xml"}));
     EXPECT_EQ(Quil::File((user / "zCtabpaper.xml").string()).read(), "mine");
 
     // A sound archive then imports at the first try.
@@ -302,9 +307,7 @@ TEST_P(PapersAsAFolder, IsRefusedAndLeavesTheFolderAsItWas) {
     importFrom(at("a.cfp"));
     EXPECT_EQ(messages(), (std::vector<std::wstring>{kUnexpected}));
     EXPECT_EQ(option("NickName"), "Mine");
-    std::vector<std::string> left;
-    for (const auto& e : fs::recursive_directory_iterator(user)) left.push_back(e.path().lexically_relative(user));
-    EXPECT_EQ(left, (std::vector<std::string>{"zCtabpaper.xml"}));
+    EXPECT_EQ(userFolderListing(), (std::vector<std::string>{"zCtabpaper.xml"}));
 
     toolkit->clearShown();
     writeArchive(at("b.cfp"), "Imported", {{L"New", 120000, 180000}});

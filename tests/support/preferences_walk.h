@@ -197,13 +197,9 @@ struct Session {
     Quil::XUL::UserAgent user() const { return Quil::XUL::UserAgent(gui); }
     PTPlugin& ticketPlugin() const { return dynamic_cast<PTPlugin&>(*plugins.front()); }
 
-    template <class T>
-    Quil::SmartPtr<T> find(std::wstring_view id) const {
-        return gui ? Quil::SmartPtr<T>(gui->findControl(id)) : Quil::SmartPtr<T>();
-    }
-    // By the id as the page writes it (UTF-8).
-    template <class T>
-    Quil::SmartPtr<T> find(std::string_view id) const {
+    // By the id, wide or as the page writes it (UTF-8).
+    template <class T, class Id>
+    Quil::SmartPtr<T> find(const Id& id) const {
         return gui ? Quil::SmartPtr<T>(gui->findControl(id)) : Quil::SmartPtr<T>();
     }
 };
@@ -482,7 +478,7 @@ private:
 
     std::string chooseItem() {
         const char* id = boundLists()[src_.below(boundLists().size())];
-        Quil::SmartPtr<Quil::XUL::Visible> control = s_.find<Quil::XUL::Visible>(Quil::widen(id));
+        Quil::SmartPtr<Quil::XUL::Visible> control = s_.find<Quil::XUL::Visible>(id);
         if (!control) return std::string("no list ") + id;
         Quil::SmartPtr<Quil::XUL::ListData> data;
         if (Quil::SmartPtr<Quil::XUL::ComboBox> combo{control}) data = combo->getData();
