@@ -11,6 +11,7 @@
 #include "quil/exception.h"
 #include "quil/xul/list_data.h"
 #include "settings_archive_fixture.h"
+#include "support/folder_tree.h"
 #include "support/test_cases.h"
 #include "support/zip_builder.h"
 
@@ -44,13 +45,6 @@ struct SettingsImport : SettingsArchiveFixture {
             {"zCtabpaper.xml", "<properties/>"}};
         entries.push_back({"papers.hex", papersHex(toolkit, std::move(papers))});
         zip_test::writeZip(path, entries);
-    }
-    // Every file and folder under the user folder, relative to it, sorted.
-    std::vector<std::string> userFolderListing() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(user)) out.push_back(e.path().lexically_relative(user));
-        std::sort(out.begin(), out.end());
-        return out;
     }
     bool confirmationShown() const {
         for (const auto& r : toolkit->getShown())
@@ -252,7 +246,7 @@ TEST_P(ImportHalfway, LeavesEverythingAsItWas) {
     EXPECT_EQ(messages(), (std::vector<std::wstring>{kUnexpected}));
     EXPECT_EQ(option("NickName"), "Mine");
     EXPECT_EQ(Quil::StandIn::printerForms(L"P1"), (std::vector<PrinterForm>{{L"Kept", 100000, 150000}}));
-    EXPECT_EQ(userFolderListing(), (std::vector<std::string>{"zCtabpaper.xml"}));
+    EXPECT_EQ(folderTree(user), (std::vector<std::string>{"zCtabpaper.xml"}));
     EXPECT_EQ(Quil::File((user / "zCtabpaper.xml").string()).read(), "mine");
 
     // A sound archive then imports at the first try.
@@ -307,7 +301,7 @@ TEST_P(PapersAsAFolder, IsRefusedAndLeavesTheFolderAsItWas) {
     importFrom(at("a.cfp"));
     EXPECT_EQ(messages(), (std::vector<std::wstring>{kUnexpected}));
     EXPECT_EQ(option("NickName"), "Mine");
-    EXPECT_EQ(userFolderListing(), (std::vector<std::string>{"zCtabpaper.xml"}));
+    EXPECT_EQ(folderTree(user), (std::vector<std::string>{"zCtabpaper.xml"}));
 
     toolkit->clearShown();
     writeArchive(at("b.cfp"), "Imported", {{L"New", 120000, 180000}});

@@ -13,6 +13,7 @@
 #include "quil/exception.h"
 #include "quil/services/archive.h"
 #include "quil/services/file.h"
+#include "support/folder_tree.h"
 #include "support/little_endian.h"
 #include "support/test_cases.h"
 #include "support/zip_builder.h"
@@ -45,13 +46,7 @@ struct ArchiveFixture : ::testing::Test {
     }
     std::string get(const std::string& rel) const { return File(path(rel)).read(); }
     // Every path under the scratch folder, relative, sorted.
-    std::vector<std::string> tree() const {
-        std::vector<std::string> out;
-        for (auto it = fs::recursive_directory_iterator(scratch); it != fs::recursive_directory_iterator(); ++it)
-            out.push_back(it->path().lexically_relative(scratch).generic_string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> tree() const { return folderTree(scratch); }
 };
 
 using ArchiveWriting = ArchiveFixture;
