@@ -8,7 +8,8 @@
 // each one's times and of the iterations' ratios. Its counters are the
 // ratios; the round trip (both directions) must stay within 1.5 times the
 // floor (parse and serialise), and the program says so and fails otherwise.
-// The other benchmarks give each part alone.
+// The other benchmarks give each part alone, and what one visit of pugixml's
+// tree costs beside its parse (the least any reader of that tree pays).
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
@@ -127,6 +128,18 @@ double pugixmlParse(const Job& job) {
     return seconds(start, Clock::now());
 }
 
+// What any reader of pugixml's tree pays past the parse: one visit of every
+// element and attribute through pugixml's interface, touching each name and
+// nothing else. A reader of the ticket checks every name and attribute of
+// the text, so this is the least it can cost however little it converts.
+void visit(const pugi::xml_node& element, std::size_t& seen) {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        seen += static_cast<unsigned char>(a.name()[0]);
+    seen += static_cast<unsigned char>(element.name()[0]);
+    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) visit(c, seen);
+}
+
 // The same text as the ticket's: the same indentation.
 double pugixmlSerialise(const pugi::xml_document& doc) {
     const Clock::time_point start = Clock::now();
@@ -177,6 +190,31 @@ void PugixmlSerialise(benchmark::State& state) {
     finish(state, job);
 }
 
+// Parse and visit, each timed: the visit's cost beside the parse's.
+void PugixmlParseAndVisit(benchmark::State& state) {
+    const Job& job = jobOf(state);
+    std::vector<double> parse, walk;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        {
+            pugi::xml_document doc;
+            doc.load_buffer(job.ticket.data(), job.ticket.size());
+            const Clock::time_point parsed = Clock::now();
+            std::size_t seen = 0;
+            visit(doc.document_element(), seen);
+            benchmark::DoNotOptimize(seen);
+            const Clock::time_point visited = Clock::now();
+            parse.push_back(seconds(start, parsed));
+            walk.push_back(seconds(parsed, visited));
+        }
+        state.SetIterationTime(seconds(start, Clock::now()));
+    }
+    state.counters["parse_us"] = median(parse) * 1e6;
+    state.counters["visit_us"] = median(walk) * 1e6;
+    state.counters["visit_x_parse"] = median(walk) / median(parse);
+    finish(state, job);
+}
+
 struct Verdict {
     double toTicket = 0, toSettings = 0, parse = 0, serialise = 0;  // medians, seconds
     double ratio = 0;  // median of the iterations' round trip over their floor
@@ -212,6 +250,7 @@ BENCHMARK(SettingsToTicketText)->Arg(0)->Arg(1)->UseManualTime();
 BENCHMARK(TicketTextToSettings)->Arg(0)->Arg(1)->UseManualTime();
 BENCHMARK(PugixmlParse)->Arg(0)->Arg(1)->UseManualTime();
 BENCHMARK(PugixmlSerialise)->Arg(0)->Arg(1)->UseManualTime();
+BENCHMARK(PugixmlParseAndVisit)->Arg(0)->Arg(1)->UseManualTime();
 BENCHMARK(RoundTrip)->Arg(0)->Arg(1)->UseManualTime()->MinTime(1.0);
 
 }  // namespace
